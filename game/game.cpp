@@ -1,0 +1,82 @@
+// The game's spine: start-up in its fixed order, the frame loop, and the per-frame update and draw.
+#include <array>
+#include <csignal>
+
+#include "format.h"
+#include "player.h"
+#include "raylib.h"
+#include "tiles.h"
+#include "world.h"
+
+// ---------------------------------------------------------------------------------------------
+// Constants and state
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int WINDOW_WIDTH = 1280;
+constexpr int WINDOW_HEIGHT = 720;
+constexpr const char* WINDOW_TITLE = "Tarvel game";
+constexpr int FRAME_TARGET = 60;  // frames a second
+constexpr const char* WORLD_NAME = "test_world";
+constexpr Vector2 PLAYER_START = {80, 80};  // world pixels: tile (5, 5)
+constexpr float CAMERA_ZOOM = 2;
+constexpr const char* HUD_FORMAT = "POS: %v : %v | MODE: %v";
+
+}  // namespace
+
+Player player;
+World world;
+
+// ---------------------------------------------------------------------------------------------
+// Frame
+// ---------------------------------------------------------------------------------------------
+
+void update() { player_update(player, world); }
+
+void draw() {
+    draw_world(world);
+    draw_player(player);
+}
+
+void game_loop() {
+    while (!WindowShouldClose()) {
+        update();
+        BeginDrawing();
+        ClearBackground(BLACK);
+        BeginMode2D(player.camera);
+        draw();
+        EndMode2D();
+        DrawFPS(5, 5);
+
+        const Vector2 grid = get_player_grid_position(player);
+        // The one read during drawing that may load a chunk; it is first drawn by the next frame.
+        const TileType type = get_world_tile(world, vec2_to_vec2i(grid)).type;
+        const char* hud = format_draw_text(HUD_FORMAT, std::array<float, 2>{grid.x, grid.y}, type, player.mode);
+        DrawText(hud, 5, 25, 20, RED);
+        EndDrawing();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and shut-down
+// ---------------------------------------------------------------------------------------------
+
+int main() {
+    // A reader of our standard output that goes away must not end the game: lost lines are ignored.
+    std::signal(SIGPIPE, SIG_IGN);
+    InitWindow(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_TITLE);
+    SetTargetFPS(FRAME_TARGET);
+    const float width = static_cast<float>(GetScreenWidth());
+    const float height = static_cast<float>(GetScreenHeight());
+    // The camera's target is set by the first update, before anything is drawn.
+    player = Player{PLAYER_START, 0, INTERACT, Camera2D{Vector2{width / 2, height / 2}, Vector2{0, 0}, 0, CAMERA_ZOOM}};
+    load_tilemap();
+    world = create_world(WORLD_NAME);
+    load_nearby_chunks(world, get_player_grid_position(player));
+    save_world(world);
+    game_loop();
+    unload_tilemap();
+    // Nothing is saved here: chunks are written at start-up and when they are unloaded.
+    return 0;
+}
