@@ -15,7 +15,10 @@
 // and the sign comes from the sign bit, so negative zero prints "-0".
 #include "format.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -170,9 +173,14 @@ namespace format_detail {
 // error mark keeps the stream as fresh for the next line as it was for this one.
 void write_line(std::string& line) {
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    // Lines that raylib printed through the C stream and that it still holds go out first; ours then
+    // goes out in one write, without a second copy through the stream's buffer.
     std::fflush(stdout);
-    std::clearerr(stdout);
+    ssize_t put = 0;
+    do {
+        put = write(STDOUT_FILENO, line.data(), line.size());
+    } while (put < 0 && errno == EINTR);
+    // A failed or short write is ignored: the rest of the line is lost and the program goes on.
 }
 
 const char* place_draw_text(std::string_view text) {

@@ -5,7 +5,7 @@
 // State
 // ---------------------------------------------------------------------------------------------
 
-Texture2D tilemap_image{};  // the tile sheet; all zero until loaded
+Texture2D tilemap_image{};
 
 namespace {
 constexpr const char* TILEMAP_PATH = "assets/tiles.png";

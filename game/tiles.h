@@ -51,6 +51,9 @@ Tile deserialize_tile(std::span<const uint8_t> data);
 // Tile sheet
 // ---------------------------------------------------------------------------------------------
 
+// The tile sheet every tile and the player are drawn from; all zero until loaded.
+extern Texture2D tilemap_image;
+
 // load_tilemap: loads "assets/tiles.png" into the sheet; needs the window's graphics context. A sheet
 // that cannot be loaded leaves an empty texture, which draws nothing.
 void load_tilemap();

@@ -1,0 +1,64 @@
+// Chunk files that the user may not write or read. The superuser is never refused, so these run as
+// an unprivileged user (ctest runs this binary a second time as "nobody" for them) and are skipped
+// under the superuser. The scratch directory is made by that user, so it owns everything in it.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+using Names = std::vector<std::string>;
+
+#define SKIP_UNLESS_UNPRIVILEGED()                                                            \
+    if (geteuid() == 0) GTEST_SKIP() << "the superuser is never refused; ctest runs these as nobody"
+
+TEST(UnprivilegedChunkFiles, SaveOverAFileWeMayNotWriteFailsWithEaccesAndKeepsIt) {
+    SKIP_UNLESS_UNPRIVILEGED();
+    ScratchWorld scratch;
+    ASSERT_TRUE(scratch.ready);
+    testing::internal::CaptureStdout();
+    const World world = create_world("test_world");
+    (void)testing::internal::GetCapturedStdout();
+    const Vec2i at{2, 3};
+    const Bytes before = quiet_bytes(generate_chunk(at));
+    ASSERT_TRUE(write_file(chunk_path(at), before, 0444));
+
+    testing::internal::CaptureStdout();
+    save_chunk(varied_chunk(at), world);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), save_trace(at) + "Failed to save chunk: EACCES\n");
+    EXPECT_EQ(read_file(chunk_path(at)), before);
+    EXPECT_EQ(mode_of(chunk_path(at)), 0444u);
+    EXPECT_EQ(entries_of(CHUNK_DIR), Names{chunk_name(at)});
+}
+
+TEST(UnprivilegedChunkFiles, FileWeMayNotReadIsRegeneratedAndKeptAside) {
+    SKIP_UNLESS_UNPRIVILEGED();
+    ScratchWorld scratch;
+    ASSERT_TRUE(scratch.ready);
+    testing::internal::CaptureStdout();
+    const World world = create_world("test_world");
+    (void)testing::internal::GetCapturedStdout();
+    const Vec2i at{-1, 4};
+    const Bytes before = quiet_bytes(varied_chunk(at));
+    ASSERT_TRUE(write_file(chunk_path(at), before, 0200));
+
+    testing::internal::CaptureStdout();
+    const Chunk chunk = load_chunk(at, world);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), missing_file_line(at));
+    EXPECT_TRUE(chunks_equal(generate_chunk(at), chunk));
+    const std::string kept = chunk_path(at) + ".bad";
+    EXPECT_EQ(entries_of(CHUNK_DIR), Names{chunk_name(at) + ".bad"});
+
+    // The generated chunk's save then makes a new file and leaves the kept copy as it was.
+    testing::internal::CaptureStdout();
+    save_chunk(chunk, world);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), save_trace(at));
+    EXPECT_EQ(read_file(chunk_path(at)), quiet_bytes(chunk));
+    EXPECT_EQ(mode_of(chunk_path(at)), 0644u);
+    ASSERT_EQ(chmod(kept.c_str(), 0600), 0);
+    EXPECT_EQ(read_file(kept), before);
+}

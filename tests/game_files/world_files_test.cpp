@@ -1,0 +1,316 @@
+// The world's directories and chunk files on a real file system, each test in a fresh scratch
+// directory: what create_world makes, what save_chunk writes or refuses to write, and what load_chunk
+// returns and leaves behind for missing, saved, empty, damaged and misplaced files.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "test_support.h"
+
+using Names = std::vector<std::string>;
+
+namespace {
+
+// create_world with its output swallowed.
+World quiet_world() {
+    testing::internal::CaptureStdout();
+    World world = create_world("test_world");
+    (void)testing::internal::GetCapturedStdout();
+    return world;
+}
+
+std::string save_output(const Chunk& chunk, const World& world) {
+    testing::internal::CaptureStdout();
+    save_chunk(chunk, world);
+    return testing::internal::GetCapturedStdout();
+}
+
+struct Loaded {
+    Chunk chunk;
+    std::string out;
+};
+
+Loaded load_output(Vec2i position, const World& world) {
+    Loaded loaded{};
+    testing::internal::CaptureStdout();
+    loaded.chunk = load_chunk(position, world);
+    loaded.out = testing::internal::GetCapturedStdout();
+    return loaded;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// create_world
+// ---------------------------------------------------------------------------------------------
+
+struct MaskCase {
+    mode_t mask;
+    mode_t directory_mode;
+};
+
+TEST(CreateWorld, FirstStartMakesBothDirectoriesWithOneLineAndSecondStartNone) {
+    const MaskCase cases[] = {{022, 0755}, {0, 0775}, {077, 0700}};
+    for (const MaskCase& c : cases) {
+        SCOPED_TRACE(c.mask);
+        ScratchWorld scratch;
+        ASSERT_TRUE(scratch.ready);
+        umask(c.mask);
+
+        testing::internal::CaptureStdout();
+        const World world = create_world("test_world");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Data dir: data/worlds/test_world does not exist\n");
+        EXPECT_EQ(world.data_path, WORLD_DIR);
+        EXPECT_TRUE(world.chunks.empty());
+        EXPECT_EQ(kind_of(WORLD_DIR), Kind::DIRECTORY);
+        EXPECT_EQ(kind_of(CHUNK_DIR), Kind::DIRECTORY);
+        EXPECT_EQ(mode_of(WORLD_DIR), c.directory_mode);
+        EXPECT_EQ(mode_of(CHUNK_DIR), c.directory_mode);
+
+        (void)save_output(generate_chunk(Vec2i{0, 0}), world);
+        testing::internal::CaptureStdout();
+        const World again = create_world("test_world");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_TRUE(again.chunks.empty());
+        EXPECT_EQ(entries_of(CHUNK_DIR), Names{"0_0.chunk"});
+    }
+}
+
+TEST(CreateWorld, MissingChunksDirectoryIsMadeWithoutALine) {
+    ScratchWorld scratch;
+    ASSERT_TRUE(scratch.ready);
+    ASSERT_EQ(mkdir(WORLD_DIR.c_str(), 0755), 0);
+    testing::internal::CaptureStdout();
+    (void)create_world("test_world");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(kind_of(CHUNK_DIR), Kind::DIRECTORY);
+    EXPECT_EQ(mode_of(CHUNK_DIR), 0755u);
+}
+
+TEST(CreateWorld, MissingWorldsDirectoryGivesTheLineAndCreatesNothing) {
+    ScratchWorld scratch;
+    ASSERT_TRUE(scratch.ready);
+    ASSERT_EQ(rmdir("data/worlds"), 0);
+    testing::internal::CaptureStdout();
+    const World world = create_world("test_world");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Data dir: data/worlds/test_world does not exist\n");
+    EXPECT_EQ(world.data_path, WORLD_DIR);
+    EXPECT_EQ(entries_of("data"), Names{});
+}
+
+// ---------------------------------------------------------------------------------------------
+// save_chunk
+// ---------------------------------------------------------------------------------------------
+
+TEST(SaveChunk, WritesTheFileNamedAfterTheStoredPositionAndReplacesItWhole) {
+    ScratchWorld scratch;
+    ASSERT_TRUE(scratch.ready);
+    World world = quiet_world();
+    const Chunk first = varied_chunk(Vec2i{-3, 12});
+    // The map's key plays no part: only the stored position names the file.
+    world.chunks.emplace(Vec2i{8, 8}, first);
+
+    EXPECT_EQ(save_output(world.chunks.at(Vec2i{8, 8}), world), save_trace(Vec2i{-3, 12}));
+    EXPECT_EQ(entries_of(CHUNK_DIR), Names{"-3_12.chunk"});
+    EXPECT_EQ(read_file(chunk_path(Vec2i{-3, 12})), quiet_bytes(first));
+
+    const Chunk second = generate_chunk(Vec2i{-3, 12});
+    EXPECT_EQ(save_output(second, world), save_trace(Vec2i{-3, 12}));
+    EXPECT_EQ(entries_of(CHUNK_DIR), Names{"-3_12.chunk"});
+    const Bytes written = read_file(chunk_path(Vec2i{-3, 12}));
+    EXPECT_EQ(written.size(), 24584u);
+    EXPECT_EQ(written, quiet_bytes(second));
+}
+
+TEST(SaveChunk, RemovedChunksDirectoryIsMadeAgainWithoutALine) {
+    ScratchWorld scratch;
+    ASSERT_TRUE(scratch.ready);
+    const World world = quiet_world();
+    ASSERT_EQ(rmdir(CHUNK_DIR.c_str()), 0);
+    EXPECT_EQ(save_output(generate_chunk(Vec2i{1, 2}), world), save_trace(Vec2i{1, 2}));
+    EXPECT_EQ(entries_of(CHUNK_DIR), Names{"1_2.chunk"});
+}
+
+struct FileModeCase {
+    const char* name;
+    mode_t mask;
+    mode_t existing_mode;  // of a chunk file there before the save; 0: none
+    bool leftover_temp;    // a "<file>.tmp" of mode 0600 left by an earlier crash
+    mode_t expected_mode;
+};
+
+TEST(SaveChunk, NewFileIs0644LessTheMaskAndAnExistingFileKeepsItsMode) {
+    const FileModeCase cases[] = {
+        {"new, mask 022", 022, 0, false, 0644},
+        {"new, mask 0", 0, 0, false, 0644},
+        {"new, mask 077", 077, 0, false, 0600},
+        {"existing 0600", 022, 0600, false, 0600},
+        {"existing 0666 under mask 022", 022, 0666, false, 0666},
+        {"new beside a leftover temp file", 022, 0, true, 0644},
+    };
+    const Vec2i at{2, -5};
+    for (const FileModeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchWorld scratch;
+        ASSERT_TRUE(scratch.ready);
+        const World world = quiet_world();
+        if (c.existing_mode != 0) {
+            ASSERT_TRUE(write_file(chunk_path(at), Bytes(100, 1), c.existing_mode));
+        }
+        if (c.leftover_temp) {
+            ASSERT_TRUE(write_file(chunk_path(at) + ".tmp", Bytes(10, 2), 0600));
+        }
+        umask(c.mask);
+
+        const Chunk chunk = varied_chunk(at);
+        EXPECT_EQ(save_output(chunk, world), save_trace(at));
+        EXPECT_EQ(mode_of(chunk_path(at)), c.expected_mode);
+        EXPECT_EQ(read_file(chunk_path(at)), quiet_bytes(chunk));
+        EXPECT_EQ(entries_of(CHUNK_DIR), Names{chunk_name(at)});
+    }
+}
+
+TEST(SaveChunk, DirectoryAtTheFilesPathFailsWithEisdirAndIsLeftAlone) {
+    ScratchWorld scratch;
+    ASSERT_TRUE(scratch.ready);
+    const World world = quiet_world();
+    const Vec2i at{-3, 12};
+    ASSERT_EQ(mkdir(chunk_path(at).c_str(), 0755), 0);
+    ASSERT_TRUE(write_file(chunk_path(at) + "/inside", Bytes{1, 2, 3}, 0644));
+
+    EXPECT_EQ(save_output(varied_chunk(at), world), save_trace(at) + "Failed to save chunk: EISDIR\n");
+    EXPECT_EQ(kind_of(chunk_path(at)), Kind::DIRECTORY);
+    EXPECT_EQ(entries_of(chunk_path(at)), Names{"inside"});
+    EXPECT_EQ(read_file(chunk_path(at) + "/inside"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(entries_of(CHUNK_DIR), Names{chunk_name(at)});
+}
+
+TEST(SaveChunk, RemovedWorldDirectoryFailsWithEnoentAndMakesNothing) {
+    ScratchWorld scratch;
+    ASSERT_TRUE(scratch.ready);
+    const World world = quiet_world();
+    std::error_code error;
+    std::filesystem::remove_all(WORLD_DIR, error);
+    ASSERT_FALSE(error);
+
+    EXPECT_EQ(save_output(varied_chunk(Vec2i{0, 0}), world), save_trace(Vec2i{0, 0}) + "Failed to save chunk: ENOENT\n");
+    EXPECT_EQ(entries_of("data/worlds"), Names{});
+}
+
+// ---------------------------------------------------------------------------------------------
+// load_chunk
+// ---------------------------------------------------------------------------------------------
+
+TEST(LoadChunk, MissingFileGivesTheLineAndAGeneratedChunk) {
+    ScratchWorld scratch;
+    ASSERT_TRUE(scratch.ready);
+    const World world = quiet_world();
+    const Loaded loaded = load_output(Vec2i{0, -1}, world);
+    EXPECT_EQ(loaded.out, "Chunk Vec2i{x = 0, y = -1} file does not exist, creating new chunk\n");
+    EXPECT_TRUE(chunks_equal(generate_chunk(Vec2i{0, -1}), loaded.chunk));
+    EXPECT_EQ(entries_of(CHUNK_DIR), Names{});
+}
+
+TEST(LoadChunk, SavedFileReadsBackAsTheSameChunkWithOnlyTheReadersLines) {
+    ScratchWorld scratch;
+    ASSERT_TRUE(scratch.ready);
+    const World world = quiet_world();
+    const Chunk saved = varied_chunk(Vec2i{4, -2});
+    (void)save_output(saved, world);
+    const Loaded loaded = load_output(Vec2i{4, -2}, world);
+    EXPECT_EQ(loaded.out, deserialize_trace());
+    EXPECT_TRUE(chunks_equal(saved, loaded.chunk));
+    EXPECT_EQ(entries_of(CHUNK_DIR), Names{"4_-2.chunk"});
+}
+
+TEST(LoadChunk, EmptyFileGivesAnEmptyChunkAtTheRequestedPositionAndStays) {
+    ScratchWorld scratch;
+    ASSERT_TRUE(scratch.ready);
+    const World world = quiet_world();
+    const Vec2i at{1, -1};
+    ASSERT_TRUE(write_file(chunk_path(at), Bytes{}, 0644));
+    const Loaded loaded = load_output(at, world);
+    EXPECT_EQ(loaded.out, mismatch_trace(0, Vec2i{0, 0}));
+    EXPECT_TRUE(chunks_equal(zero_chunk(at), loaded.chunk));
+    EXPECT_EQ(entries_of(CHUNK_DIR), Names{chunk_name(at)});
+    EXPECT_EQ(kind_of(chunk_path(at)), Kind::REGULAR);
+}
+
+struct DamagedCase {
+    Bytes bytes;
+    Vec2i header;          // what the reader's position line shows
+    const char* kept_as;   // the name it is renamed to
+};
+
+TEST(LoadChunk, DamagedFilesGiveAnEmptyChunkAtTheRequestedPositionAndAreKeptAside) {
+    ScratchWorld scratch;
+    ASSERT_TRUE(scratch.ready);
+    const World world = quiet_world();
+    const Vec2i at{-2, 3};
+    Bytes names_nine_nine = {9, 0, 0, 0, 9, 0, 0, 0};
+    names_nine_nine.resize(100, 0x77);
+    Bytes one_too_long = quiet_bytes(varied_chunk(Vec2i{6, 6}));
+    one_too_long.push_back(0);
+    const DamagedCase cases[] = {
+        {names_nine_nine, {9, 9}, "-2_3.chunk.bad"},
+        {one_too_long, {6, 6}, "-2_3.chunk.bad.1"},
+        {Bytes{1, 2, 3}, {0, 0}, "-2_3.chunk.bad.2"},
+    };
+    Names kept;
+    for (const DamagedCase& c : cases) {
+        SCOPED_TRACE(c.kept_as);
+        ASSERT_TRUE(write_file(chunk_path(at), c.bytes, 0644));
+        const Loaded loaded = load_output(at, world);
+        EXPECT_EQ(loaded.out, mismatch_trace(c.bytes.size(), c.header));
+        EXPECT_TRUE(chunks_equal(zero_chunk(at), loaded.chunk));
+        kept.push_back(c.kept_as);
+        EXPECT_EQ(entries_of(CHUNK_DIR), kept);
+    }
+    // No copy was written over by a later one.
+    for (const DamagedCase& c : cases) EXPECT_EQ(read_file(CHUNK_DIR + "/" + c.kept_as), c.bytes) << c.kept_as;
+}
+
+TEST(LoadChunk, FileWhoseHeaderNamesAnotherChunkIsTakenAtTheRequestedPosition) {
+    ScratchWorld scratch;
+    ASSERT_TRUE(scratch.ready);
+    const World world = quiet_world();
+    const Vec2i asked{2, 3};
+    const Vec2i named{7, 7};
+    const Chunk misplaced = varied_chunk(named);
+    ASSERT_TRUE(write_file(chunk_path(asked), quiet_bytes(misplaced), 0644));
+    const Bytes other = quiet_bytes(generate_chunk(named));
+    ASSERT_TRUE(write_file(chunk_path(named), other, 0644));
+
+    const Loaded loaded = load_output(asked, world);
+    EXPECT_EQ(loaded.out, deserialize_trace());
+    Chunk expected = misplaced;
+    expected.position = asked;
+    EXPECT_TRUE(chunks_equal(expected, loaded.chunk));
+
+    EXPECT_EQ(save_output(loaded.chunk, world), save_trace(asked));
+    EXPECT_EQ(read_file(chunk_path(asked)), quiet_bytes(expected));
+    EXPECT_EQ(read_file(chunk_path(named)), other);
+    EXPECT_EQ(entries_of(CHUNK_DIR), (Names{chunk_name(asked), chunk_name(named)}));
+}
+
+TEST(LoadChunk, DirectoryInTheFilesPlaceGivesAGeneratedChunkAndIsLeftAlone) {
+    ScratchWorld scratch;
+    ASSERT_TRUE(scratch.ready);
+    const World world = quiet_world();
+    const Vec2i at{0, -1};
+    ASSERT_EQ(mkdir(chunk_path(at).c_str(), 0755), 0);
+    ASSERT_TRUE(write_file(chunk_path(at) + "/inside", Bytes{4}, 0644));
+
+    const Loaded loaded = load_output(at, world);
+    EXPECT_EQ(loaded.out, missing_file_line(at));
+    EXPECT_TRUE(chunks_equal(generate_chunk(at), loaded.chunk));
+    EXPECT_EQ(kind_of(chunk_path(at)), Kind::DIRECTORY);
+    EXPECT_EQ(entries_of(chunk_path(at)), Names{"inside"});
+    EXPECT_EQ(entries_of(CHUNK_DIR), Names{chunk_name(at)});
+}
