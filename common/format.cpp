@@ -171,6 +171,11 @@ namespace format_detail {
 // buffer and come out in the order they were made. The buffer is empty after every line, so a line
 // shorter than the buffer leaves in one write(2). A failed flush drops what it held; clearing the
 // error mark keeps the stream as fresh for the next line as it was for this one.
+std::string& line_buffer() {
+    static std::string line;
+    return line;
+}
+
 void write_line(std::string& line) {
     line += '\n';
     // Lines that raylib printed through the C stream and that it still holds go out first; ours then

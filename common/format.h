@@ -150,6 +150,8 @@ void format_rest(std::string& out, std::string_view fmt, const First& first, con
     format_rest(out, fmt.substr(at + 2), rest...);
 }
 
+// The one string that every printfln line is built in, so that a line costs no allocation.
+std::string& line_buffer();
 void write_line(std::string& line);
 const char* place_draw_text(std::string_view text);
 
@@ -171,7 +173,9 @@ std::string tprintf(std::string_view fmt, const Args&... args) {
 // A failed or short write is ignored.
 template <typename... Args>
 void printfln(std::string_view fmt, const Args&... args) {
-    std::string line = tprintf(fmt, args...);
+    std::string& line = format_detail::line_buffer();
+    line.clear();
+    format_detail::format_rest(line, fmt, args...);
     format_detail::write_line(line);
 }
 

@@ -21,9 +21,10 @@ std::vector<uint8_t> serialize_chunk(const Chunk& chunk) {
     bytes.insert(bytes.end(), header.begin(), header.end());
     for (std::size_t y = 0; y < CHUNK_SIZE; y++) {
         for (std::size_t x = 0; x < CHUNK_SIZE; x++) {
-            const std::vector<uint8_t> tile = serialize_tile(chunk.tiles[x][y]);
-            printfln("Serialized tile size: %v", static_cast<int64_t>(tile.size()));
-            bytes.insert(bytes.end(), tile.begin(), tile.end());
+            // Appended in place: a buffer per record would cost 1024 allocations a save.
+            const std::size_t before = bytes.size();
+            append_tile_record(bytes, chunk.tiles[x][y]);
+            printfln("Serialized tile size: %v", static_cast<int64_t>(bytes.size() - before));
         }
     }
     printfln("Serialized chunk size: %v", static_cast<int64_t>(bytes.size()));

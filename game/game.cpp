@@ -1,6 +1,7 @@
 // The game's spine: start-up in its fixed order, the frame loop, and the per-frame update and draw.
 #include <array>
 #include <csignal>
+#include <cstdio>
 
 #include "format.h"
 #include "player.h"
@@ -66,6 +67,12 @@ int main() {
     // A reader of our standard output that goes away must not end the game: lost lines are ignored.
     std::signal(SIGPIPE, SIG_IGN);
     InitWindow(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_TITLE);
+    // Without a display there is no game to play; stop before the world is touched (raylib has
+    // already logged why).
+    if (!IsWindowReady()) {
+        std::fputs("The game window could not be opened\n", stderr);
+        return 1;
+    }
     SetTargetFPS(FRAME_TARGET);
     const float width = static_cast<float>(GetScreenWidth());
     const float height = static_cast<float>(GetScreenHeight());

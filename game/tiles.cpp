@@ -15,9 +15,7 @@ constexpr const char* TILEMAP_PATH = "assets/tiles.png";
 // Tile byte form
 // ---------------------------------------------------------------------------------------------
 
-std::vector<uint8_t> serialize_tile(const Tile& tile) {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(TILE_RECORD_SIZE);
+void append_tile_record(std::vector<uint8_t>& bytes, const Tile& tile) {
     const auto sheet = serialize_vec2i(tile.sheet);
     bytes.insert(bytes.end(), sheet.begin(), sheet.end());
     const Color color = tile.color;
@@ -26,6 +24,12 @@ std::vector<uint8_t> serialize_tile(const Tile& tile) {
         const auto form = serialize_int(value);
         bytes.insert(bytes.end(), form.begin(), form.end());
     }
+}
+
+std::vector<uint8_t> serialize_tile(const Tile& tile) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(TILE_RECORD_SIZE);
+    append_tile_record(bytes, tile);
     return bytes;
 }
 

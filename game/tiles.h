@@ -44,6 +44,9 @@ inline constexpr std::size_t TILE_RECORD_SIZE = 24;  // bytes of one tile in a c
 // serialize_tile: the 24-byte record: sheet x, y, the colour bytes r, g, b, a, then type, extra1, extra2.
 std::vector<uint8_t> serialize_tile(const Tile& tile);
 
+// append_tile_record: the same 24 bytes, appended to a buffer without a buffer of their own.
+void append_tile_record(std::vector<uint8_t>& bytes, const Tile& tile);
+
 // deserialize_tile: the tile held by a 24-byte record; the type is stored unchanged.
 Tile deserialize_tile(std::span<const uint8_t> data);
 

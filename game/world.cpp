@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <version>
+#if defined(__cpp_lib_source_location)
 #include <source_location>
+#endif
 
 #include "file_io.h"
 #include "world.h"
@@ -17,11 +20,24 @@
 namespace {
 
 // The place in the source, then the message, on standard error; the program ends with status 1.
-[[noreturn]] void panic(std::string_view message, std::source_location where = std::source_location::current()) {
-    std::fprintf(stderr, "%s(%u:%u) panic: %.*s\n", where.file_name(), static_cast<unsigned>(where.line()),
-                 static_cast<unsigned>(where.column()), static_cast<int>(message.size()), message.data());
+[[noreturn]] void stop(std::string_view message, const char* file, unsigned line, unsigned column) {
+    std::fprintf(stderr, "%s(%u:%u) panic: %.*s\n", file, line, column, static_cast<int>(message.size()),
+                 message.data());
     std::exit(1);
 }
+
+// panic: stops the program, naming the place it was called from. clang 14 has no std::source_location
+// with this standard library, but it has the builtins that GCC lacks.
+#if defined(__cpp_lib_source_location)
+[[noreturn]] void panic(std::string_view message, std::source_location where = std::source_location::current()) {
+    stop(message, where.file_name(), where.line(), where.column());
+}
+#else
+[[noreturn]] void panic(std::string_view message, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE(),
+                        unsigned column = __builtin_COLUMN()) {
+    stop(message, file, line, column);
+}
+#endif
 
 // Distance between two components, without overflow for any 64-bit values.
 uint64_t axis_distance(int64_t a, int64_t b) {
