@@ -7,4 +7,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 "$build/bin/bench_chunk_files"
+"$build/bin/bench_streaming"
 xvfb-run -a -s "-screen 0 1280x720x24" "$build/bin/bench_frame"

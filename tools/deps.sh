@@ -106,11 +106,21 @@ missing_packages() {
   done
 }
 
+# as_root: runs a command as root, through sudo for an ordinary user.
+as_root() {
+  if [[ "$(id -u)" -eq 0 ]]; then
+    "$@"
+  elif command -v sudo >/dev/null; then
+    sudo "$@"
+  else
+    die "run as root (or install sudo) to install the missing packages"
+  fi
+}
+
 apt_install() {
-  [[ "$(id -u)" -eq 0 ]] || die "run as root to install: $*"
   say "installing: $*"
-  apt-get -q update >&2
-  DEBIAN_FRONTEND=noninteractive apt-get -q install -y --no-install-recommends "$@" >&2
+  as_root apt-get -q update >&2
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get -q install -y --no-install-recommends "$@" >&2
 }
 
 install_packages() {
