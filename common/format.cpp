@@ -167,19 +167,17 @@ void append_file_error(std::string& out, FileError error) {
 
 namespace format_detail {
 
-// Through C's stdout rather than file descriptor 1, so our lines and raylib's printf lines share one
-// buffer and come out in the order they were made. The buffer is empty after every line, so a line
-// shorter than the buffer leaves in one write(2). A failed flush drops what it held; clearing the
-// error mark keeps the stream as fresh for the next line as it was for this one.
+// Each message line is built in this one string, so a line costs no allocation.
 std::string& line_buffer() {
     static std::string line;
     return line;
 }
 
+// A line leaves in one write(2) on file descriptor 1. raylib prints through C's stdout, so whatever
+// that stream still holds is flushed first: lines come out in the order they were made, also into a
+// pipe or a file.
 void write_line(std::string& line) {
     line += '\n';
-    // Lines that raylib printed through the C stream and that it still holds go out first; ours then
-    // goes out in one write, without a second copy through the stream's buffer.
     std::fflush(stdout);
     ssize_t put = 0;
     do {
