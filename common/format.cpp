@@ -57,13 +57,13 @@ std::size_t draw_text_turn = 0;  // index of the buffer the next call takes
 void append_int(std::string& out, int64_t value) {
     char digits[24];
     const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, r.ptr);
+    out.append(digits, static_cast<std::size_t>(r.ptr - digits));
 }
 
 void append_uint(std::string& out, uint64_t value) {
     char digits[24];
     const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, r.ptr);
+    out.append(digits, static_cast<std::size_t>(r.ptr - digits));
 }
 
 // ---------------------------------------------------------------------------------------------
