@@ -167,8 +167,7 @@ void append_file_error(std::string& out, FileError error) {
 
 namespace format_detail {
 
-// Each message line is built in this one string, so a line costs no allocation.
-std::string& line_buffer() {
+std::string& scratch_text() {
     static std::string line;
     return line;
 }

@@ -150,8 +150,9 @@ void format_rest(std::string& out, std::string_view fmt, const First& first, con
     format_rest(out, fmt.substr(at + 2), rest...);
 }
 
-// The one string that every printfln line is built in, so that a line costs no allocation.
-std::string& line_buffer();
+// The one string that printfln and format_draw_text build their text in, so that neither allocates
+// once it has grown.
+std::string& scratch_text();
 void write_line(std::string& line);
 const char* place_draw_text(std::string_view text);
 
@@ -173,7 +174,7 @@ std::string tprintf(std::string_view fmt, const Args&... args) {
 // A failed or short write is ignored.
 template <typename... Args>
 void printfln(std::string_view fmt, const Args&... args) {
-    std::string& line = format_detail::line_buffer();
+    std::string& line = format_detail::scratch_text();
     line.clear();
     format_detail::format_rest(line, fmt, args...);
     format_detail::write_line(line);
@@ -183,5 +184,8 @@ void printfln(std::string_view fmt, const Args&... args) {
 // program-wide 1024-byte buffers; it stays valid until four more calls.
 template <typename... Args>
 const char* format_draw_text(std::string_view fmt, const Args&... args) {
-    return format_detail::place_draw_text(tprintf(fmt, args...));
+    std::string& text = format_detail::scratch_text();
+    text.clear();
+    format_detail::format_rest(text, fmt, args...);
+    return format_detail::place_draw_text(text);
 }

@@ -68,11 +68,12 @@ void keep_damaged_file(const std::string& path) {
     if (!is_regular_file(path)) return;
     for (int n = 0; n < MAX_KEPT_COPIES; n++) {
         const std::string kept = n == 0 ? tprintf("%v.bad", path) : tprintf("%v.bad.%v", path, n);
-        if (link(path.c_str(), kept.c_str()) == 0) {
-            (void)unlink(path.c_str());
-            return;
-        }
-        if (errno != EEXIST) return;
+        if (access(kept.c_str(), F_OK) == 0) continue;
+        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) return;
+        if (errno == EEXIST) continue;
+        // A file system that cannot refuse to replace; the test above has to do.
+        if (errno == EINVAL) (void)rename(path.c_str(), kept.c_str());
+        return;
     }
 }
 
