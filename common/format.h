@@ -156,6 +156,15 @@ std::string& scratch_text();
 void write_line(std::string& line);
 const char* place_draw_text(std::string_view text);
 
+// The formatted text in the scratch string; valid until the next printfln or format_draw_text.
+template <typename... Args>
+std::string& format_scratch(std::string_view fmt, const Args&... args) {
+    std::string& text = scratch_text();
+    text.clear();
+    format_rest(text, fmt, args...);
+    return text;
+}
+
 }  // namespace format_detail
 
 // ---------------------------------------------------------------------------------------------
@@ -174,18 +183,12 @@ std::string tprintf(std::string_view fmt, const Args&... args) {
 // A failed or short write is ignored.
 template <typename... Args>
 void printfln(std::string_view fmt, const Args&... args) {
-    std::string& line = format_detail::scratch_text();
-    line.clear();
-    format_detail::format_rest(line, fmt, args...);
-    format_detail::write_line(line);
+    format_detail::write_line(format_detail::format_scratch(fmt, args...));
 }
 
 // format_draw_text: the formatted text, cut to 1023 bytes and zero-terminated, in the next of four
 // program-wide 1024-byte buffers; it stays valid until four more calls.
 template <typename... Args>
 const char* format_draw_text(std::string_view fmt, const Args&... args) {
-    std::string& text = format_detail::scratch_text();
-    text.clear();
-    format_detail::format_rest(text, fmt, args...);
-    return format_detail::place_draw_text(text);
+    return format_detail::place_draw_text(format_detail::format_scratch(fmt, args...));
 }

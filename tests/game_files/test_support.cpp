@@ -120,6 +120,13 @@ Chunk zero_chunk(Vec2i position) {
     return chunk;
 }
 
+World quiet_world() {
+    testing::internal::CaptureStdout();
+    World world = create_world("test_world");
+    (void)testing::internal::GetCapturedStdout();
+    return world;
+}
+
 Bytes quiet_bytes(const Chunk& chunk) {
     testing::internal::CaptureStdout();
     Bytes bytes = serialize_chunk(chunk);

@@ -62,6 +62,9 @@ Chunk varied_chunk(Vec2i position);
 
 Chunk zero_chunk(Vec2i position);  // every tile zero: NOTHING
 
+// create_world("test_world") with its output swallowed.
+World quiet_world();
+
 // serialize_chunk with its trace lines swallowed; must not be called while stdout is captured.
 Bytes quiet_bytes(const Chunk& chunk);
 

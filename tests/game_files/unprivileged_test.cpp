@@ -23,9 +23,7 @@ TEST(UnprivilegedChunkFiles, SaveOverAFileWeMayNotWriteFailsWithEaccesAndKeepsIt
     SKIP_UNLESS_UNPRIVILEGED();
     ScratchWorld scratch;
     ASSERT_TRUE(scratch.ready);
-    testing::internal::CaptureStdout();
-    const World world = create_world("test_world");
-    (void)testing::internal::GetCapturedStdout();
+    const World world = quiet_world();
     const Vec2i at{2, 3};
     const Bytes before = quiet_bytes(generate_chunk(at));
     ASSERT_TRUE(write_file(chunk_path(at), before, 0444));
@@ -42,9 +40,7 @@ TEST(UnprivilegedChunkFiles, FileWeMayNotReadIsRegeneratedAndKeptAside) {
     SKIP_UNLESS_UNPRIVILEGED();
     ScratchWorld scratch;
     ASSERT_TRUE(scratch.ready);
-    testing::internal::CaptureStdout();
-    const World world = create_world("test_world");
-    (void)testing::internal::GetCapturedStdout();
+    const World world = quiet_world();
     const Vec2i at{-1, 4};
     const Bytes before = quiet_bytes(varied_chunk(at));
     ASSERT_TRUE(write_file(chunk_path(at), before, 0200));
@@ -75,9 +71,7 @@ TEST(ForeignChunkFiles, DamagedFileOfAnotherOwnerIsKeptAside) {
     ASSERT_NE(nobody, nullptr);
     ScratchWorld scratch;
     ASSERT_TRUE(scratch.ready);
-    testing::internal::CaptureStdout();
-    const World world = create_world("test_world");
-    (void)testing::internal::GetCapturedStdout();
+    const World world = quiet_world();
     const Vec2i at{0, 0};
     const Bytes damaged(100, 7);
     ASSERT_TRUE(write_file(chunk_path(at), damaged, 0644));  // the superuser's file

@@ -17,14 +17,6 @@ using Names = std::vector<std::string>;
 
 namespace {
 
-// create_world with its output swallowed.
-World quiet_world() {
-    testing::internal::CaptureStdout();
-    World world = create_world("test_world");
-    (void)testing::internal::GetCapturedStdout();
-    return world;
-}
-
 std::string save_output(const Chunk& chunk, const World& world) {
     testing::internal::CaptureStdout();
     save_chunk(chunk, world);
