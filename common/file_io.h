@@ -1,4 +1,4 @@
-// Whole-file reads and writes whose failures come back as values.
+// Operations on whole files and directories, whose failures come back as values.
 #pragma once
 
 #include <cstdint>
@@ -6,22 +6,34 @@
 #include <string>
 #include <vector>
 
-#include "format.h"
+#include "common/format.h"
 
 struct FileData {
     std::vector<uint8_t> bytes;  // empty for an empty file and after a failure
     FileError error;
 };
 
-// read_entire_file: the whole file, read with the size the file system reports for it. An empty file
-// gives no bytes and no error; a file that ends early gives the bytes read.
+// read_entire_file: the whole file, read with the size the file system reports for it. An empty
+// file gives no bytes and no error; a file that ends early gives the bytes read.
 FileData read_entire_file(const std::string& path);
 
-// is_directory, is_regular_file: what the path names, following symbolic links; a path that cannot be
-// examined names neither.
+// is_directory, is_regular_file: what the path names, following symbolic links; a path that cannot
+// be examined names neither.
 bool is_directory(const std::string& path);
 bool is_regular_file(const std::string& path);
 
-// write_entire_file: the bytes as the file's whole content, written in place; a missing file is created
-// with mode 0644 (less the file-creation mask). Nothing is flushed to stable storage.
+// make_directory_if_missing: one level, with mode 0775 (less the file-creation mask). A directory
+// that cannot be made shows later, as the failing write into it.
+void make_directory_if_missing(const std::string& path);
+
+// write_entire_file: the bytes as the file's whole content, written in place; a missing file is
+// created with mode 0644 (less the file-creation mask). Nothing is flushed to stable storage.
 FileError write_entire_file(const std::string& path, std::span<const uint8_t> bytes);
+
+// replace_file: as write_entire_file, but whole or not at all: the bytes go to "<file>.tmp", which
+// then takes the file's place and mode.
+FileError replace_file(const std::string& path, std::span<const uint8_t> bytes);
+
+// move_file_aside: renames a regular file to "<file>.bad" (".bad.1", ... when that is taken), never
+// over an earlier copy. Anything else, and a file that cannot be moved, stays where it is.
+void move_file_aside(const std::string& path);

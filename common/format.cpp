@@ -1,19 +1,19 @@
 // The non-template half of the "%v" formatter: the text forms of numbers, enum values and file
 // errors, the one-line write to standard output, and the program-wide buffers for drawn text.
 //
-// The float form. A float prints as the fewest decimal digits that read back as the very same float.
-// Fixed precision gets this wrong both ways: "%g" keeps six digits and turns 16777216 into
+// The float form. A float prints as the fewest decimal digits that read back as the very same
+// float. Fixed precision gets this wrong both ways: "%g" keeps six digits and turns 16777216 into
 // 1.67772e+07, another float, while "%.9g" round-trips but shows 0.1 as 0.100000001, noise nobody
 // typed. std::to_chars in scientific form without a precision gives exactly the shortest round-trip
 // digits (the nearest, when several qualify), and unlike printf it ignores the C locale, which a
 // library may change under us. Its layout is not ours, so we keep only its digits and the decimal
-// exponent e of the first one and lay them out ourselves: plain for -4 <= e < 6, where positions and
-// sizes read as ordinary numbers ("5", "0.5", "999999"), exponent form with a sign and two or more
-// exponent digits beyond that ("1e+06", "1e-05"). The exponent must come from the shortest digits,
-// not from the float's exact value: the float nearest 0.0001 lies just below it, yet prints "0.0001".
-// Neither form has trailing zeros or a bare point. NaN and the infinities get names of their own,
-// and the sign comes from the sign bit, so negative zero prints "-0".
-#include "format.h"
+// exponent e of the first one and lay them out ourselves: plain for -4 <= e < 6, where positions
+// and sizes read as ordinary numbers ("5", "0.5", "999999"), exponent form with a sign and two or
+// more exponent digits beyond that ("1e+06", "1e-05"). The exponent must come from the shortest
+// digits, not from the float's exact value: the float nearest 0.0001 lies just below it, yet prints
+// "0.0001". Neither form has trailing zeros or a bare point. NaN and the infinities get names of
+// their own, and the sign comes from the sign bit, so negative zero prints "-0".
+#include "common/format.h"
 
 #include <unistd.h>
 
@@ -24,12 +24,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "errno_names.h"
-
-// ---------------------------------------------------------------------------------------------
-// Constants
-// ---------------------------------------------------------------------------------------------
-
 namespace {
 
 constexpr std::size_t DRAW_TEXT_BUFFER_COUNT = 4;
@@ -38,21 +32,19 @@ constexpr std::size_t DRAW_TEXT_BUFFER_SIZE = 1024;  // bytes, the terminating z
 constexpr int PLAIN_EXPONENT_MIN = -4;  // smallest decimal exponent written without "e"
 constexpr int PLAIN_EXPONENT_END = 6;   // first decimal exponent written with "e"
 
-constexpr std::string_view NO_MEMBER_PREFIX = "%!(BAD ENUM VALUE=";
-
-// ---------------------------------------------------------------------------------------------
-// State
-// ---------------------------------------------------------------------------------------------
+constexpr int32_t LAST_NAMED_ERRNO = 133;  // fixed, so that a newer C library changes no message
 
 // format_draw_text's results; each stays intact until four more calls have been made.
 char draw_text_buffers[DRAW_TEXT_BUFFER_COUNT][DRAW_TEXT_BUFFER_SIZE];
 std::size_t draw_text_turn = 0;  // index of the buffer the next call takes
 
-}  // namespace
+void append_no_member(std::string& out, int64_t value) {
+    out += "%!(BAD ENUM VALUE=";
+    append_int(out, value);
+    out += ')';
+}
 
-// ---------------------------------------------------------------------------------------------
-// Integers
-// ---------------------------------------------------------------------------------------------
+}  // namespace
 
 void append_int(std::string& out, int64_t value) {
     char digits[24];
@@ -65,10 +57,6 @@ void append_uint(std::string& out, uint64_t value) {
     const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
     out.append(digits, static_cast<std::size_t>(r.ptr - digits));
 }
-
-// ---------------------------------------------------------------------------------------------
-// Floats
-// ---------------------------------------------------------------------------------------------
 
 void append_float(std::string& out, float value) {
     if (std::isnan(value)) {
@@ -108,7 +96,8 @@ void append_float(std::string& out, float value) {
         if (magnitude < 10) out += '0';
         append_int(out, magnitude);
     } else if (exponent >= 0) {
-        const std::size_t whole = static_cast<std::size_t>(exponent) + 1;  // digits before the point
+        const std::size_t whole =
+            static_cast<std::size_t>(exponent) + 1;  // digits before the point
         if (digits.size() <= whole) {
             out += digits;
             out.append(whole - digits.size(), '0');
@@ -124,21 +113,8 @@ void append_float(std::string& out, float value) {
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-// Enum values and file errors
-// ---------------------------------------------------------------------------------------------
-
-namespace {
-
-void append_no_member(std::string& out, int64_t value) {
-    out += NO_MEMBER_PREFIX;
-    append_int(out, value);
-    out += ')';
-}
-
-}  // namespace
-
-void append_enum(std::string& out, int64_t value, std::span<const EnumMember> members, bool nested) {
+void append_enum(std::string& out, int64_t value, std::span<const EnumMember> members,
+                 bool nested) {
     for (const EnumMember& member : members) {
         if (member.value != value) continue;
         if (nested) out += '"';
@@ -154,16 +130,15 @@ void append_file_error(std::string& out, FileError error) {
         out += "nil";
     } else if (error.code == FILE_ERROR_OUT_OF_MEMORY) {
         out += "Out_Of_Memory";
-    } else if (const std::string_view name = errno_name(error.code); !name.empty()) {
+    } else if (error.code < 0 || error.code > LAST_NAMED_ERRNO) {
+        append_no_member(out, error.code);
+    } else if (const char* name = strerrorname_np(error.code)) {
         out += name;
     } else {
-        append_no_member(out, error.code);
+        out += "EUNKNOWN_";
+        append_int(out, error.code);
     }
 }
-
-// ---------------------------------------------------------------------------------------------
-// Output
-// ---------------------------------------------------------------------------------------------
 
 namespace format_detail {
 

@@ -1,8 +1,9 @@
 // The "%v" message formatter shared by the game and the record tool.
 //
-// Every "%v" in a format text is replaced by the default text form of the next argument; every other
-// byte is copied unchanged. An argument's kind is its C++ type:
-//   - integers of any width print in decimal (an unsigned byte prints as a number, not a character);
+// Every "%v" in a format text is replaced by the default text form of the next argument; every
+// other byte is copied unchanged. An argument's kind is its C++ type:
+//   - integers of any width print in decimal (an unsigned byte prints as a number, not a
+//   character);
 //   - `float` prints as the shortest digits that read back as the same float (see format.cpp);
 //   - strings print as their bytes;
 //   - an enumeration prints by member name; it is described by an ADL-found
@@ -11,7 +12,8 @@
 //     `auto describe(const R&)` returning `record("Name", field("a", r.a), ...)` next to the type;
 //   - `std::array` and `std::span` print as "[a, b, ...]";
 //   - `FileError` prints by the name of its error code.
-// Member names inside a record or an array stand in double quotes; at the top of a message they do not.
+// Member names inside a record or an array stand in double quotes; at the top of a message they do
+// not.
 #pragma once
 
 #include <array>
@@ -23,10 +25,6 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
-
-// ---------------------------------------------------------------------------------------------
-// Type descriptions
-// ---------------------------------------------------------------------------------------------
 
 struct EnumMember {
     std::string_view name;
@@ -55,17 +53,14 @@ constexpr Record<Field<T>...> record(std::string_view name, Field<T>... fields) 
     return {name, {fields...}};
 }
 
-// The outcome of a whole-file read or write: no error, a Linux errno value, or no memory for the data.
+// The outcome of a whole-file read or write: no error, a Linux errno value, or no memory for the
+// data.
 struct FileError {
     int32_t code;  // 0: no error; > 0: errno; FILE_ERROR_OUT_OF_MEMORY: no buffer could be had
 };
 inline constexpr int32_t FILE_ERROR_OUT_OF_MEMORY = -1;
 
 inline bool file_failed(FileError error) { return error.code != 0; }
-
-// ---------------------------------------------------------------------------------------------
-// Text forms of single values (format.cpp)
-// ---------------------------------------------------------------------------------------------
 
 void append_int(std::string& out, int64_t value);
 void append_uint(std::string& out, uint64_t value);
@@ -76,10 +71,14 @@ void append_file_error(std::string& out, FileError error);
 namespace format_detail {
 
 template <typename T>
-concept Described = requires(const T& v) { describe(v); };
+concept Described = requires(const T& v) {
+    describe(v);
+};
 
 template <typename T>
-concept NamedEnum = std::is_enum_v<T> && requires(T v) { enum_members(v); };
+concept NamedEnum = std::is_enum_v<T> && requires(T v) {
+    enum_members(v);
+};
 
 template <typename T>
 struct IsArray : std::false_type {};
@@ -130,7 +129,8 @@ void append_value(std::string& out, const T& value, bool nested) {
         out += ']';
     } else if constexpr (Described<T>) {
         const auto rec = describe(value);
-        append_record(out, rec, std::make_index_sequence<std::tuple_size_v<decltype(rec.fields)>>{});
+        append_record(out, rec,
+                      std::make_index_sequence<std::tuple_size_v<decltype(rec.fields)>>{});
     } else {
         static_assert(sizeof(T) == 0, "no text form for this type");
     }
@@ -141,7 +141,8 @@ inline void format_rest(std::string& out, std::string_view fmt) { out += fmt; }
 template <typename First, typename... Rest>
 void format_rest(std::string& out, std::string_view fmt, const First& first, const Rest&... rest) {
     std::size_t at = fmt.find("%v");
-    if (at == std::string_view::npos) {  // more arguments than placeholders: the extra ones are dropped
+    if (at ==
+        std::string_view::npos) {  // more arguments than placeholders: the extra ones are dropped
         out += fmt;
         return;
     }
@@ -166,10 +167,6 @@ std::string& format_scratch(std::string_view fmt, const Args&... args) {
 }
 
 }  // namespace format_detail
-
-// ---------------------------------------------------------------------------------------------
-// The three operations
-// ---------------------------------------------------------------------------------------------
 
 // tprintf: a new string holding the formatted text, with no line feed.
 template <typename... Args>

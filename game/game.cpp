@@ -3,15 +3,12 @@
 #include <csignal>
 #include <cstdio>
 
-#include "format.h"
-#include "player.h"
-#include "raylib.h"
-#include "tiles.h"
-#include "world.h"
+#include <raylib.h>
 
-// ---------------------------------------------------------------------------------------------
-// Constants and state
-// ---------------------------------------------------------------------------------------------
+#include "common/format.h"
+#include "game/player.h"
+#include "game/tiles.h"
+#include "game/world.h"
 
 namespace {
 
@@ -28,10 +25,6 @@ constexpr const char* HUD_FORMAT = "POS: %v : %v | MODE: %v";
 
 Player player;
 World world;
-
-// ---------------------------------------------------------------------------------------------
-// Frame
-// ---------------------------------------------------------------------------------------------
 
 void update() { player_update(player, world); }
 
@@ -53,15 +46,12 @@ void game_loop() {
         const Vector2 grid = get_player_grid_position(player);
         // The one read during drawing that may load a chunk; it is first drawn by the next frame.
         const TileType type = get_world_tile(world, vec2_to_vec2i(grid)).type;
-        const char* hud = format_draw_text(HUD_FORMAT, std::array<float, 2>{grid.x, grid.y}, type, player.mode);
+        const char* hud =
+            format_draw_text(HUD_FORMAT, std::array<float, 2>{grid.x, grid.y}, type, player.mode);
         DrawText(hud, 5, 25, 20, RED);
         EndDrawing();
     }
 }
-
-// ---------------------------------------------------------------------------------------------
-// Start-up and shut-down
-// ---------------------------------------------------------------------------------------------
 
 int main() {
     // A reader of our standard output that goes away must not end the game: lost lines are ignored.
@@ -77,7 +67,8 @@ int main() {
     const float width = static_cast<float>(GetScreenWidth());
     const float height = static_cast<float>(GetScreenHeight());
     // The camera's target is set by the first update, before anything is drawn.
-    player = Player{PLAYER_START, 0, INTERACT, Camera2D{Vector2{width / 2, height / 2}, Vector2{0, 0}, 0, CAMERA_ZOOM}};
+    player = Player{PLAYER_START, 0, INTERACT,
+                    Camera2D{Vector2{width / 2, height / 2}, Vector2{0, 0}, 0, CAMERA_ZOOM}};
     load_tilemap();
     world = create_world(WORLD_NAME);
     load_nearby_chunks(world, get_player_grid_position(player));

@@ -1,9 +1,5 @@
 // Vector conversions and the little-endian integer forms used by the chunk files.
-#include "math.h"
-
-// ---------------------------------------------------------------------------------------------
-// Conversions
-// ---------------------------------------------------------------------------------------------
+#include "game/math.h"
 
 namespace {
 
@@ -19,14 +15,10 @@ Vector2 vec2i_to_vec2(Vec2i v) { return Vector2{static_cast<float>(v.x), static_
 
 Vec2i vec2_to_vec2i(Vector2 v) { return Vec2i{truncate_to_int32(v.x), truncate_to_int32(v.y)}; }
 
-// ---------------------------------------------------------------------------------------------
-// Byte forms
-// ---------------------------------------------------------------------------------------------
-
 std::array<uint8_t, 4> serialize_int(int64_t value) {
     const auto bits = static_cast<uint64_t>(value);
-    return {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits >> 16),
-            static_cast<uint8_t>(bits >> 24)};
+    return {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+            static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
 }
 
 int64_t deserialize_int(std::span<const uint8_t> data) {

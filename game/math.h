@@ -10,14 +10,11 @@
 #include <cstdint>
 #include <span>
 
-#include "format.h"
-#include "raylib.h"
+#include <raylib.h>
 
-// ---------------------------------------------------------------------------------------------
-// Constants and types
-// ---------------------------------------------------------------------------------------------
+#include "common/format.h"
 
-inline constexpr int64_t TILE_SIZE = 16;   // world pixels on each edge of a tile and of a sheet cell
+inline constexpr int64_t TILE_SIZE = 16;  // world pixels on each edge of a tile and of a sheet cell
 inline constexpr int64_t CHUNK_SIZE = 32;  // tiles on each edge of a chunk
 
 struct Vec2i {
@@ -29,7 +26,8 @@ struct Vec2i {
 
 inline auto describe(const Vec2i& v) { return record("Vec2i", field("x", v.x), field("y", v.y)); }
 
-// The chunk map's hash: spreads both components so that neighbouring chunks land in different buckets.
+// The chunk map's hash: spreads both components so that neighbouring chunks land in different
+// buckets.
 struct Vec2iHash {
     std::size_t operator()(const Vec2i& v) const {
         uint64_t h = static_cast<uint64_t>(v.x) * 0x9E3779B97F4A7C15ull;
@@ -39,23 +37,19 @@ struct Vec2iHash {
     }
 };
 
-// ---------------------------------------------------------------------------------------------
-// Conversions
-// ---------------------------------------------------------------------------------------------
-
 // vec2i_to_vec2: each component to the nearest float (exact up to 2^24).
 Vector2 vec2i_to_vec2(Vec2i v);
 
-// vec2_to_vec2i: each component truncated toward zero through a 32-bit integer; a value that does not
-// fit, an infinity or a NaN gives -2147483648.
+// vec2_to_vec2i: each component truncated toward zero through a 32-bit integer; a value that does
+// not fit, an infinity or a NaN gives -2147483648.
 Vec2i vec2_to_vec2i(Vector2 v);
 
-// ---------------------------------------------------------------------------------------------
-// 4-byte integer and 8-byte Vec2i forms: the low 32 bits, little-endian, read back with their sign
-// ---------------------------------------------------------------------------------------------
-
+// serialize_int, deserialize_int: the low 32 bits, little-endian, read back with their sign from
+// the first 4 bytes given.
 std::array<uint8_t, 4> serialize_int(int64_t value);
-int64_t deserialize_int(std::span<const uint8_t> data);  // needs at least 4 bytes
+int64_t deserialize_int(std::span<const uint8_t> data);
 
+// serialize_vec2i, deserialize_vec2i: x then y in that form, read back from the first 8 bytes
+// given.
 std::array<uint8_t, 8> serialize_vec2i(Vec2i v);
-Vec2i deserialize_vec2i(std::span<const uint8_t> data);  // needs at least 8 bytes
+Vec2i deserialize_vec2i(std::span<const uint8_t> data);

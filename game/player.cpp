@@ -1,6 +1,6 @@
-// Player movement, collision and camera. Steps are paced by the frame time that raylib reports, so a
-// test can drive every step by feeding key states and frame times.
-#include "player.h"
+// Player movement, collision and camera. Steps are paced by the frame time that raylib reports, so
+// a test can drive every step by feeding key states and frame times.
+#include "game/player.h"
 
 namespace {
 
@@ -66,5 +66,6 @@ bool will_collide(World& world, Vector2 target) {
 }
 
 void draw_player(const Player& player) {
-    draw_tile(vec2i_to_vec2(Vec2i{PLAYER_SHEET_COLUMN, PLAYER_SHEET_ROW}), player.position, DARKBLUE);
+    draw_tile(vec2i_to_vec2(Vec2i{PLAYER_SHEET_COLUMN, PLAYER_SHEET_ROW}), player.position,
+              DARKBLUE);
 }

@@ -5,13 +5,10 @@
 #include <cstdint>
 #include <span>
 
-#include "format.h"
-#include "raylib.h"
-#include "world.h"
+#include <raylib.h>
 
-// ---------------------------------------------------------------------------------------------
-// Constants and types
-// ---------------------------------------------------------------------------------------------
+#include "common/format.h"
+#include "game/world.h"
 
 inline constexpr float MOVE_COOLDOWN = 0.15f;  // seconds between steps
 
@@ -24,15 +21,11 @@ inline constexpr EnumMember INTERACT_MODE_MEMBERS[] = {{"INTERACT", INTERACT}, {
 inline std::span<const EnumMember> enum_members(InteractMode) { return INTERACT_MODE_MEMBERS; }
 
 struct Player {
-    Vector2 position;     // world pixels of the sprite's top-left corner, whole multiples of TILE_SIZE
+    Vector2 position;  // world pixels of the sprite's top-left corner, whole multiples of TILE_SIZE
     float move_cooldown;  // seconds until the next step may come; at or below 0 the player may step
     InteractMode mode;
     Camera2D camera;
 };
-
-// ---------------------------------------------------------------------------------------------
-// Operations
-// ---------------------------------------------------------------------------------------------
 
 // player_update: one frame: input and movement, then the camera.
 void player_update(Player& player, World& world);
@@ -41,7 +34,8 @@ void player_update(Player& player, World& world);
 // chunk streaming after each step.
 void handle_player_input(Player& player, World& world);
 
-// handle_player_camera: the camera's target follows the sprite's middle; a resized window re-centres it.
+// handle_player_camera: the camera's target follows the sprite's middle; a resized window
+// re-centres it.
 void handle_player_camera(Player& player);
 
 // get_player_grid_position: the position in tiles, as floats.

@@ -1,9 +1,8 @@
 // Tiles: their byte form in chunk files, and the tile sheet they are drawn from.
-#include "tiles.h"
+#include "game/tiles.h"
 
-// ---------------------------------------------------------------------------------------------
-// State
-// ---------------------------------------------------------------------------------------------
+#include <algorithm>
+#include <array>
 
 Texture2D tilemap_image{};
 
@@ -11,25 +10,14 @@ namespace {
 constexpr const char* TILEMAP_PATH = "assets/tiles.png";
 }
 
-// ---------------------------------------------------------------------------------------------
-// Tile byte form
-// ---------------------------------------------------------------------------------------------
-
-void append_tile_record(std::vector<uint8_t>& bytes, const Tile& tile) {
-    const auto sheet = serialize_vec2i(tile.sheet);
-    bytes.insert(bytes.end(), sheet.begin(), sheet.end());
-    const Color color = tile.color;
-    bytes.insert(bytes.end(), {color.r, color.g, color.b, color.a});
-    for (int64_t value : {static_cast<int64_t>(tile.type), int64_t{tile.extra1}, int64_t{tile.extra2}}) {
-        const auto form = serialize_int(value);
-        bytes.insert(bytes.end(), form.begin(), form.end());
-    }
-}
-
 std::vector<uint8_t> serialize_tile(const Tile& tile) {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(TILE_RECORD_SIZE);
-    append_tile_record(bytes, tile);
+    std::vector<uint8_t> bytes(TILE_RECORD_SIZE);
+    const Color color = tile.color;
+    std::ranges::copy(serialize_vec2i(tile.sheet), &bytes[0]);
+    std::ranges::copy(std::array{color.r, color.g, color.b, color.a}, &bytes[8]);
+    std::ranges::copy(serialize_int(tile.type), &bytes[12]);
+    std::ranges::copy(serialize_int(tile.extra1), &bytes[16]);
+    std::ranges::copy(serialize_int(tile.extra2), &bytes[20]);
     return bytes;
 }
 
@@ -42,10 +30,6 @@ Tile deserialize_tile(std::span<const uint8_t> data) {
     tile.extra2 = deserialize_int(data.subspan(20, 4));
     return tile;
 }
-
-// ---------------------------------------------------------------------------------------------
-// Tile sheet
-// ---------------------------------------------------------------------------------------------
 
 void load_tilemap() { tilemap_image = LoadTexture(TILEMAP_PATH); }
 

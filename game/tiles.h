@@ -1,18 +1,16 @@
-// Tile kinds, the tile record and its 24-byte file form, and the tile sheet every tile is drawn from.
+// Tile kinds, the tile record and its 24-byte file form, and the tile sheet every tile is drawn
+// from.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
-#include "format.h"
-#include "math.h"
-#include "raylib.h"
+#include <raylib.h>
 
-// ---------------------------------------------------------------------------------------------
-// Types
-// ---------------------------------------------------------------------------------------------
+#include "common/format.h"
+#include "game/math.h"
 
 // A tile's kind. A chunk file may hold a value that names no member; it is carried unchanged.
 enum TileType : int64_t {
@@ -21,11 +19,12 @@ enum TileType : int64_t {
     FOLIAGE = 2,  // what generated chunks are filled with
 };
 
-inline constexpr EnumMember TILE_TYPE_MEMBERS[] = {{"NOTHING", NOTHING}, {"WALL", WALL}, {"FOLIAGE", FOLIAGE}};
+inline constexpr EnumMember TILE_TYPE_MEMBERS[] = {
+    {"NOTHING", NOTHING}, {"WALL", WALL}, {"FOLIAGE", FOLIAGE}};
 inline std::span<const EnumMember> enum_members(TileType) { return TILE_TYPE_MEMBERS; }
 
-// One cell of the world. Packed: its fields follow one another without gaps. Fields are read by value;
-// a reference to one would be misaligned.
+// One cell of the world. Packed: its fields follow one another without gaps. Fields are read by
+// value; a reference to one would be misaligned.
 struct __attribute__((packed)) Tile {
     Vec2i sheet;  // the tile-sheet cell: column x, row y
     Color color;  // tint
@@ -37,32 +36,23 @@ static_assert(sizeof(Tile) == 44);
 
 inline constexpr std::size_t TILE_RECORD_SIZE = 24;  // bytes of one tile in a chunk file
 
-// ---------------------------------------------------------------------------------------------
-// Tile byte form
-// ---------------------------------------------------------------------------------------------
-
-// serialize_tile: the 24-byte record: sheet x, y, the colour bytes r, g, b, a, then type, extra1, extra2.
+// serialize_tile: the 24-byte record: sheet x, y, the colour bytes r, g, b, a, then type, extra1,
+// extra2.
 std::vector<uint8_t> serialize_tile(const Tile& tile);
-
-// append_tile_record: the same 24 bytes, appended to a buffer without a buffer of their own.
-void append_tile_record(std::vector<uint8_t>& bytes, const Tile& tile);
 
 // deserialize_tile: the tile held by a 24-byte record; the type is stored unchanged.
 Tile deserialize_tile(std::span<const uint8_t> data);
 
-// ---------------------------------------------------------------------------------------------
-// Tile sheet
-// ---------------------------------------------------------------------------------------------
-
 // The tile sheet every tile and the player are drawn from; all zero until loaded.
 extern Texture2D tilemap_image;
 
-// load_tilemap: loads "assets/tiles.png" into the sheet; needs the window's graphics context. A sheet
-// that cannot be loaded leaves an empty texture, which draws nothing.
+// load_tilemap: loads "assets/tiles.png" into the sheet; needs the window's graphics context. A
+// sheet that cannot be loaded leaves an empty texture, which draws nothing.
 void load_tilemap();
 
 // unload_tilemap: releases the sheet.
 void unload_tilemap();
 
-// draw_tile: the 16 x 16 sheet cell (column, row as floats) with its top-left corner at a world pixel.
+// draw_tile: the 16 x 16 sheet cell (column, row as floats) with its top-left corner at a world
+// pixel.
 void draw_tile(Vector2 cell, Vector2 position, Color tint);

@@ -1,66 +1,34 @@
-// The chunk map: chunks by position, loaded on first use, streamed around the player, drawn each frame.
-//
-// The map holds chunks by value. Any insertion may move every stored chunk, so a reference from
-// get_chunk or get_world_tile is used at once and never held across another map operation.
+// The world, from the bottom up: one chunk, its file form, its file, the chunk map, the drawing.
+// Each layer calls only those before it.
+#include "game/world.h"
+
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <version>
-#if defined(__cpp_lib_source_location)
-#include <source_location>
-#endif
 
-#include "file_io.h"
-#include "world.h"
+#include "common/file_io.h"
+#include "common/format.h"
+#include "common/process.h"
 
-// ---------------------------------------------------------------------------------------------
-// Stopping the program
-// ---------------------------------------------------------------------------------------------
+// One chunk.
 
-namespace {
+static constexpr Tile GENERATED_TILE{Vec2i{0, 2}, GREEN, FOLIAGE, 0, 0};
 
-// The place in the source, then the message, on standard error; the program ends with status 1.
-[[noreturn]] void stop(std::string_view message, const char* file, unsigned line, unsigned column) {
-    std::fprintf(stderr, "%s(%u:%u) panic: %.*s\n", file, line, column, static_cast<int>(message.size()),
-                 message.data());
-    std::exit(1);
+static int64_t local_component(int64_t t) { return (t % CHUNK_SIZE + CHUNK_SIZE) % CHUNK_SIZE; }
+
+static void check_index(std::string_view axis, int64_t index) {
+    if (index < 0 || index >= CHUNK_SIZE) {
+        panic(tprintf("%v index %v is out of range (0 to %v)", axis, index, CHUNK_SIZE - 1));
+    }
 }
-
-// panic: stops the program, naming the place it was called from. clang 14 has no std::source_location
-// with this standard library, but it has the builtins that GCC lacks.
-#if defined(__cpp_lib_source_location)
-[[noreturn]] void panic(std::string_view message, std::source_location where = std::source_location::current()) {
-    stop(message, where.file_name(), where.line(), where.column());
-}
-#else
-[[noreturn]] void panic(std::string_view message, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE(),
-                        unsigned column = __builtin_COLUMN()) {
-    stop(message, file, line, column);
-}
-#endif
-
-// Distance between two components, without overflow for any 64-bit values.
-uint64_t axis_distance(int64_t a, int64_t b) {
-    return a > b ? static_cast<uint64_t>(a) - static_cast<uint64_t>(b)
-                 : static_cast<uint64_t>(b) - static_cast<uint64_t>(a);
-}
-
-int64_t local_component(int64_t t) { return (t % CHUNK_SIZE + CHUNK_SIZE) % CHUNK_SIZE; }
-
-const Tile GENERATED_TILE{Vec2i{0, 2}, GREEN, FOLIAGE, 0, 0};
-
-}  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Positions and chunks
-// ---------------------------------------------------------------------------------------------
 
 Vec2i world_pos_to_chunk_pos(Vector2 grid) {
     const float size = static_cast<float>(CHUNK_SIZE);
     return vec2_to_vec2i(Vector2{std::floor(grid.x / size), std::floor(grid.y / size)});
 }
 
-Vec2i get_local_chunk_pos(Vec2i tile) { return Vec2i{local_component(tile.x), local_component(tile.y)}; }
+Vec2i get_local_chunk_pos(Vec2i tile) {
+    return Vec2i{local_component(tile.x), local_component(tile.y)};
+}
 
 Chunk generate_chunk(Vec2i position) {
     Chunk chunk{};
@@ -72,41 +40,129 @@ Chunk generate_chunk(Vec2i position) {
 }
 
 Tile& get_chunk_tile(Chunk& chunk, Vec2i local) {
-    for (int64_t index : {local.x, local.y}) {
-        if (index < 0 || index >= CHUNK_SIZE) {
-            std::fprintf(stderr, "Index %lld is out of range 0..<%lld\n", static_cast<long long>(index),
-                         static_cast<long long>(CHUNK_SIZE));
-            std::abort();
-        }
-    }
+    check_index("Column", local.x);
+    check_index("Row", local.y);
     return chunk.tiles[local.x][local.y];
 }
 
-// ---------------------------------------------------------------------------------------------
-// Chunk map and streaming
-// ---------------------------------------------------------------------------------------------
+// The file form: an 8-byte header with the chunk's position, then 1024 tile records of 24 bytes.
+//
+// The file stores the tiles row by row, x running fastest: record k holds tiles[x][y] with
+// x = k mod 32 and y = k div 32. The grid in memory is x-first (tiles[x] is a column), so the file
+// order is not the memory order; both loops below run y outside and x inside for that reason. The
+// file has no magic number, version or checksum; its length is its only test.
+
+static std::size_t record_offset(std::size_t x, std::size_t y) {
+    return CHUNK_HEADER_SIZE + TILE_RECORD_SIZE * (y * CHUNK_SIZE + x);
+}
+
+std::vector<uint8_t> serialize_chunk(const Chunk& chunk) {
+    std::vector<uint8_t> bytes(CHUNK_FILE_SIZE);
+    std::ranges::copy(serialize_vec2i(chunk.position), &bytes[0]);
+    for (std::size_t y = 0; y < CHUNK_SIZE; y++) {
+        for (std::size_t x = 0; x < CHUNK_SIZE; x++) {
+            const std::vector<uint8_t> record = serialize_tile(chunk.tiles[x][y]);
+            printfln("Serialized tile size: %v", record.size());
+            std::ranges::copy(record, &bytes[record_offset(x, y)]);
+        }
+    }
+    printfln("Serialized chunk size: %v", bytes.size());
+    printfln("Before serialization, Chunk position: %v", Vec2i{chunk.position});
+    return bytes;
+}
+
+Chunk deserialize_chunk(std::span<const uint8_t> data) {
+    const Vec2i position = data.size() >= CHUNK_HEADER_SIZE ? deserialize_vec2i(data) : Vec2i{0, 0};
+    Chunk chunk{};
+    chunk.position = position;
+    if (data.size() != CHUNK_FILE_SIZE) {
+        printfln("Error: Data size mismatch. Expected size: %v, Actual size: %v", CHUNK_FILE_SIZE,
+                 data.size());
+        printfln("Chunk position: %v", position);
+        return chunk;
+    }
+    for (std::size_t y = 0; y < CHUNK_SIZE; y++) {
+        for (std::size_t x = 0; x < CHUNK_SIZE; x++) {
+            const std::size_t start = record_offset(x, y);
+            printfln("Start:%v, End:%v", start, start + TILE_RECORD_SIZE);
+            chunk.tiles[x][y] = deserialize_tile(data.subspan(start, TILE_RECORD_SIZE));
+        }
+    }
+    printfln("Expected chunk size: %v | Serialized chunk data size: %v", sizeof(Chunk),
+             data.size());
+    return chunk;
+}
+
+// The files: "data/worlds/<name>/chunks/<x>_<y>.chunk", one for each chunk.
+
+static std::string chunk_dir_path(const World& world) {
+    return tprintf("%v/%v", world.data_path, "chunks");
+}
+
+static std::string chunk_file_path(const std::string& chunk_dir, Vec2i position) {
+    return tprintf("%v/%v_%v.chunk", chunk_dir, position.x, position.y);
+}
+
+World create_world(std::string_view name) {
+    World world{tprintf("%v/%v", "data/worlds", name), {}};
+    world.chunks.reserve(8);
+    if (!is_directory(world.data_path)) printfln("Data dir: %v does not exist", world.data_path);
+    make_directory_if_missing(world.data_path);
+    make_directory_if_missing(chunk_dir_path(world));
+    return world;
+}
+
+void save_chunk(const Chunk& chunk, const World& world) {
+    const std::string chunk_dir = chunk_dir_path(world);
+    make_directory_if_missing(chunk_dir);
+    const std::string path = chunk_file_path(chunk_dir, chunk.position);
+    const std::vector<uint8_t> bytes = serialize_chunk(chunk);
+    printfln("Writing chunk data: %v bytes", bytes.size());
+    const FileError error = replace_file(path, bytes);
+    if (file_failed(error)) printfln("Failed to save chunk: %v", error);
+}
+
+Chunk load_chunk(Vec2i position, const World& world) {
+    const std::string path = chunk_file_path(chunk_dir_path(world), position);
+    const FileData data = read_entire_file(path);
+    if (file_failed(data.error)) {
+        printfln("Chunk %v file does not exist, creating new chunk", position);
+        move_file_aside(path);
+        return generate_chunk(position);
+    }
+    Chunk chunk = deserialize_chunk(data.bytes);
+    if (!data.bytes.empty() && data.bytes.size() != CHUNK_FILE_SIZE) move_file_aside(path);
+    // The file's name, not its header, says where the chunk lies: a later save must not land on
+    // another chunk's file.
+    chunk.position = position;
+    return chunk;
+}
+
+// The chunk map.
+
+// Taken as unsigned, so that no two 64-bit values overflow.
+static uint64_t axis_distance(int64_t a, int64_t b) {
+    return static_cast<uint64_t>(std::max(a, b)) - static_cast<uint64_t>(std::min(a, b));
+}
 
 Chunk& get_chunk(World& world, Vec2i position) {
-    auto found = world.chunks.find(position);
-    if (found == world.chunks.end()) found = world.chunks.emplace(position, load_chunk(position, world)).first;
-    return found->second;
+    const auto found = world.chunks.find(position);
+    if (found != world.chunks.end()) return found->second;
+    return world.chunks.emplace(position, load_chunk(position, world)).first->second;
+}
+
+Tile& get_world_tile(World& world, Vec2i tile) {
+    const Vec2i chunk_position = world_pos_to_chunk_pos(vec2i_to_vec2(tile));
+    return get_chunk_tile(get_chunk(world, chunk_position), get_local_chunk_pos(tile));
 }
 
 void load_nearby_chunks(World& world, Vector2 grid) {
     const Vec2i centre = world_pos_to_chunk_pos(grid);
     for (int64_t dx = -LOAD_RADIUS; dx <= LOAD_RADIUS; dx++) {
-        for (int64_t dy = -LOAD_RADIUS; dy <= LOAD_RADIUS; dy++) get_chunk(world, Vec2i{centre.x + dx, centre.y + dy});
+        for (int64_t dy = -LOAD_RADIUS; dy <= LOAD_RADIUS; dy++) {
+            get_chunk(world, Vec2i{centre.x + dx, centre.y + dy});
+        }
     }
-}
-
-void unload_far_chunks(World& world, Vec2i centre) {
-    std::vector<Vec2i> far;
-    for (const auto& entry : world.chunks) {
-        const Vec2i key = entry.first;
-        const auto limit = static_cast<uint64_t>(UNLOAD_DISTANCE);
-        if (axis_distance(key.x, centre.x) > limit || axis_distance(key.y, centre.y) > limit) far.push_back(key);
-    }
-    for (const Vec2i key : far) unload_chunk(key, world);
 }
 
 void unload_chunk(Vec2i position, World& world) {
@@ -116,32 +172,34 @@ void unload_chunk(Vec2i position, World& world) {
     world.chunks.erase(found);
 }
 
+void unload_far_chunks(World& world, Vec2i centre) {
+    std::vector<Vec2i> far;
+    for (const auto& [key, chunk] : world.chunks) {
+        const uint64_t distance =
+            std::max(axis_distance(key.x, centre.x), axis_distance(key.y, centre.y));
+        if (distance > UNLOAD_DISTANCE) far.push_back(key);
+    }
+    for (const Vec2i key : far) unload_chunk(key, world);
+}
+
 void save_world(World& world) {
     if (!is_directory(world.data_path)) panic("World has invalid data_path");
     printfln("Saving world %v", world.data_path);
-    for (const auto& entry : world.chunks) save_chunk(entry.second, world);
+    for (const auto& [key, chunk] : world.chunks) save_chunk(chunk, world);
 }
 
-Tile& get_world_tile(World& world, Vec2i tile) {
-    const Vec2i chunk_position = world_pos_to_chunk_pos(vec2i_to_vec2(tile));
-    return get_chunk_tile(get_chunk(world, chunk_position), get_local_chunk_pos(tile));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Drawing
-// ---------------------------------------------------------------------------------------------
+// The drawing.
 
 void draw_world(const World& world) {
-    for (const auto& entry : world.chunks) {
-        const Vec2i key = entry.first;
+    for (const auto& [key, chunk] : world.chunks) {
         for (int64_t x = 0; x < CHUNK_SIZE; x++) {
             for (int64_t y = 0; y < CHUNK_SIZE; y++) {
-                const Tile& tile = entry.second.tiles[x][y];
+                const Tile& tile = chunk.tiles[x][y];
                 if (tile.type == NOTHING) continue;
                 const int64_t px = (key.x * CHUNK_SIZE + x) * TILE_SIZE;
                 const int64_t py = (key.y * CHUNK_SIZE + y) * TILE_SIZE;
-                draw_tile(vec2i_to_vec2(tile.sheet), Vector2{static_cast<float>(px), static_cast<float>(py)},
-                          tile.color);
+                draw_tile(vec2i_to_vec2(tile.sheet),
+                          Vector2{static_cast<float>(px), static_cast<float>(py)}, tile.color);
             }
         }
     }

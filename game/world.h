@@ -10,22 +10,23 @@
 #include <unordered_map>
 #include <vector>
 
-#include "math.h"
-#include "raylib.h"
-#include "tiles.h"
+#include <raylib.h>
 
-// ---------------------------------------------------------------------------------------------
-// Constants and types
-// ---------------------------------------------------------------------------------------------
+#include "game/math.h"
+#include "game/tiles.h"
 
-inline constexpr int64_t LOAD_RADIUS = 2;      // chunks kept resident around the player's chunk
-inline constexpr int64_t UNLOAD_DISTANCE = 3;  // chunks farther than this on either axis are dropped
+inline constexpr int64_t LOAD_RADIUS = 2;  // chunks kept resident around the player's chunk
+inline constexpr int64_t UNLOAD_DISTANCE =
+    3;  // chunks farther than this on either axis are dropped
 
-inline constexpr std::size_t CHUNK_FILE_SIZE = 8 + 1024 * TILE_RECORD_SIZE;  // 24584 bytes
-inline constexpr const char* WORLDS_DIR = "data/worlds";
+inline constexpr std::size_t CHUNK_HEADER_SIZE =
+    8;  // bytes of the position that heads a chunk file
+inline constexpr std::size_t CHUNK_FILE_SIZE =
+    CHUNK_HEADER_SIZE + CHUNK_SIZE * CHUNK_SIZE * TILE_RECORD_SIZE;
+static_assert(CHUNK_FILE_SIZE == 24584);
 
-// 32 x 32 tiles and the chunk's position. Packed, one flat value with no pointers: copied and stored
-// whole. tiles[x][y] is column x, row y.
+// 32 x 32 tiles and the chunk's position. Packed, one flat value with no pointers: copied and
+// stored whole. tiles[x][y] is column x, row y.
 struct __attribute__((packed)) Chunk {
     Vec2i position;  // in chunks; names the chunk's file
     Tile tiles[CHUNK_SIZE][CHUNK_SIZE];
@@ -33,13 +34,9 @@ struct __attribute__((packed)) Chunk {
 static_assert(sizeof(Chunk) == 45072);
 
 struct World {
-    std::string data_path;                                // "data/worlds/<name>"
+    std::string data_path;                               // "data/worlds/<name>"
     std::unordered_map<Vec2i, Chunk, Vec2iHash> chunks;  // resident chunks, by chunk position
 };
-
-// ---------------------------------------------------------------------------------------------
-// Positions and chunks (world.cpp)
-// ---------------------------------------------------------------------------------------------
 
 // world_pos_to_chunk_pos: the chunk holding a grid position (tiles / 32, rounded down).
 Vec2i world_pos_to_chunk_pos(Vector2 grid);
@@ -51,57 +48,48 @@ Vec2i get_local_chunk_pos(Vec2i tile);
 Chunk generate_chunk(Vec2i position);
 
 // get_chunk_tile: the tile of the chunk at a local position; stops the program when it lies outside
-// 0 to 31. Valid while the chunk does not move.
+// 0 to 31.
 Tile& get_chunk_tile(Chunk& chunk, Vec2i local);
-
-// ---------------------------------------------------------------------------------------------
-// Chunk file form (chunk_file.cpp)
-// ---------------------------------------------------------------------------------------------
 
 // serialize_chunk: the 24584-byte file form, with its trace lines.
 std::vector<uint8_t> serialize_chunk(const Chunk& chunk);
 
-// deserialize_chunk: the chunk held by a file's bytes, with its trace lines. Data of any length other
-// than 24584 gives a chunk of empty tiles, at the header's position when there is a header.
+// deserialize_chunk: the chunk held by a file's bytes, with its trace lines. Data of any length
+// other than 24584 gives a chunk of empty tiles, at the header's position when there is a header.
 Chunk deserialize_chunk(std::span<const uint8_t> data);
 
-// ---------------------------------------------------------------------------------------------
-// World directory and chunk files (world_files.cpp)
-// ---------------------------------------------------------------------------------------------
-
-// create_world: opens the world "data/worlds/<name>", making it and its "chunks" directory if missing.
+// create_world: opens the world "data/worlds/<name>", making it and its "chunks" directory if
+// missing.
 World create_world(std::string_view name);
 
 // save_chunk: writes a chunk to the file named after its stored position. The file is replaced
 // whole or not at all; a failure is reported as a line.
 void save_chunk(const Chunk& chunk, const World& world);
 
-// load_chunk: the chunk of a position, read from its file or generated when the file cannot be read.
-// The result always carries the requested position; a damaged file is kept aside as "<file>.bad".
+// load_chunk: the chunk of a position, read from its file or generated when the file cannot be
+// read. The result always carries the requested position; a damaged file is kept aside as
+// "<file>.bad".
 Chunk load_chunk(Vec2i position, const World& world);
 
-// ---------------------------------------------------------------------------------------------
-// Chunk map and streaming (world.cpp)
-// ---------------------------------------------------------------------------------------------
-
 // get_chunk: the resident chunk at a chunk position; loads or generates it on a miss. The reference
-// is valid until the map next changes.
+// is valid until that chunk is unloaded.
 Chunk& get_chunk(World& world, Vec2i position);
+
+// get_world_tile: the tile at a world tile position, making its chunk resident if needed.
+Tile& get_world_tile(World& world, Vec2i tile);
 
 // load_nearby_chunks: makes resident the 5 x 5 chunks around the chunk holding a grid position.
 void load_nearby_chunks(World& world, Vector2 grid);
 
-// unload_far_chunks: writes out and drops every chunk more than 3 chunks from a centre on either axis.
-void unload_far_chunks(World& world, Vec2i centre);
-
 // unload_chunk: writes out and drops one chunk, if it is resident.
 void unload_chunk(Vec2i position, World& world);
 
+// unload_far_chunks: writes out and drops every chunk more than 3 chunks from a centre on either
+// axis.
+void unload_far_chunks(World& world, Vec2i centre);
+
 // save_world: writes every resident chunk; stops the program when the world's directory is missing.
 void save_world(World& world);
-
-// get_world_tile: the tile at a world tile position, making its chunk resident if needed.
-Tile& get_world_tile(World& world, Vec2i tile);
 
 // draw_world: draws every resident tile that is not NOTHING at its world pixel.
 void draw_world(const World& world);

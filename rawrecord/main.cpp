@@ -1,11 +1,11 @@
-// The record tool: builds its fixed record, prints it and its bytes, writes them to "test1", reads the
-// file back and prints the record it holds.
+// The record tool: builds its fixed record, prints it and its bytes, writes them to "test1", reads
+// the file back and prints the record it holds.
 //
 // Every outcome is one line on standard output; no failure stops the run and the exit status is
 // always 0. Command-line arguments are ignored.
 #include <algorithm>
-#include <csignal>
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -13,21 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "file_io.h"
-#include "format.h"
-#include "record.h"
+#include "common/file_io.h"
+#include "common/format.h"
+#include "rawrecord/record.h"
 
 using namespace rawrecord;
 
-// ---------------------------------------------------------------------------------------------
-// Constants
-// ---------------------------------------------------------------------------------------------
-
 const std::string RECORD_PATH = "test1";  // relative to the working directory
-
-// ---------------------------------------------------------------------------------------------
-// Record file
-// ---------------------------------------------------------------------------------------------
 
 // save_file: writes the bytes as the file's whole content; the outcome is only printed.
 static void save_file(const std::string& path, std::span<const uint8_t> bytes) {
@@ -53,10 +45,6 @@ static std::vector<uint8_t> load_file(const std::string& path) {
     printfln("Loading file: %v", path);
     return std::move(data.bytes);
 }
-
-// ---------------------------------------------------------------------------------------------
-// The run
-// ---------------------------------------------------------------------------------------------
 
 // make_struct: builds, prints and saves the sample record.
 static void make_struct() {

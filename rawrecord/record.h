@@ -1,8 +1,8 @@
 // The record tool's one record type, its text description and its raw byte image.
 //
-// The image is the record's memory copied byte for byte, padding included, in the machine's own byte
-// order; on the little-endian machines we run on that is the file format of "test1". The types live in
-// their own namespace so that this Vec2i never meets the game's.
+// The image is the record's memory copied byte for byte, padding included, in the machine's own
+// byte order; on the little-endian machines we run on that is the file format of "test1". The types
+// live in their own namespace so that this Vec2i never meets the game's.
 #pragma once
 
 #include <array>
@@ -12,13 +12,9 @@
 #include <span>
 #include <type_traits>
 
-#include "format.h"
+#include "common/format.h"
 
 namespace rawrecord {
-
-// ---------------------------------------------------------------------------------------------
-// Types
-// ---------------------------------------------------------------------------------------------
 
 // A fixed underlying type, so any 64-bit value read from a file is a valid my_enum.
 enum my_enum : int64_t {
@@ -31,7 +27,8 @@ struct Vec2i {
     int32_t y;
 };
 
-// 20 bytes of fields; the 8-byte alignment leaves 4 reserved bytes at the end that belong to no field.
+// 20 bytes of fields; the 8-byte alignment leaves 4 reserved bytes at the end that belong to no
+// field.
 struct alignas(8) my_struct {
     my_enum me;
     int32_t num;
@@ -44,10 +41,6 @@ static_assert(offsetof(my_struct, me) == 0 && offsetof(my_struct, num) == 8 &&
               offsetof(my_struct, v) == 12);
 static_assert(std::is_trivially_copyable_v<my_struct>);
 
-// ---------------------------------------------------------------------------------------------
-// Text descriptions
-// ---------------------------------------------------------------------------------------------
-
 inline constexpr EnumMember MY_ENUM_MEMBERS[] = {{"val1", val1}, {"val2", val2}};
 
 inline std::span<const EnumMember> enum_members(my_enum) { return MY_ENUM_MEMBERS; }
@@ -57,10 +50,6 @@ inline auto describe(const Vec2i& v) { return record("Vec2i", field("x", v.x), f
 inline auto describe(const my_struct& r) {
     return record("my_struct", field("me", r.me), field("num", r.num), field("v", r.v));
 }
-
-// ---------------------------------------------------------------------------------------------
-// Byte image
-// ---------------------------------------------------------------------------------------------
 
 // to_bytes: byte k of the result is byte k of the record's memory, padding included.
 template <typename T>

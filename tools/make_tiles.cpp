@@ -6,19 +6,16 @@
 // same picture, and they wrap around their cell edges so that neighbouring tiles join up.
 // Usage: make_tiles [OUTPUT], OUTPUT defaulting to assets/tiles.png.
 
-#include <raylib.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
 
-// ---------------------------------------------------------------------------------------------
-// Constants
+#include <raylib.h>
 
-constexpr int CELL_SIZE = 16;     // pixels on each edge of a cell
-constexpr int SHEET_COLUMNS = 28; // cells
-constexpr int SHEET_ROWS = 3;     // cells
-constexpr const char *DEFAULT_OUTPUT = "assets/tiles.png";
+constexpr int CELL_SIZE = 16;      // pixels on each edge of a cell
+constexpr int SHEET_COLUMNS = 28;  // cells
+constexpr int SHEET_ROWS = 3;      // cells
+constexpr const char* DEFAULT_OUTPUT = "assets/tiles.png";
 
 // Grey levels of the drawing, 0 to 255, before the game's tint.
 constexpr int OUTLINE = 88;
@@ -30,26 +27,11 @@ constexpr int WHITE_LEVEL = 255;
 // The player seen from above and in front, one character a pixel: '.' transparent, 'o' outline,
 // 'm' mid (hair, trousers), 'l' light (shirt), 'w' white (skin, the brightest under the tint).
 constexpr std::string_view PLAYER_ART[CELL_SIZE] = {
-    "................",
-    "......oooo......",
-    ".....ommmmo.....",
-    "....ommmmmmo....",
-    "....omwwwwmo....",
-    "....owowwowo....",
-    "....owwwwwwo....",
-    ".....oowwoo.....",
-    "...oolllllloo...",
-    "..olllwllwlllo..",
-    "..ollollllollo..",
-    "..owoolllloowo..",
-    "...ooommmmooo...",
-    "....ommoommo....",
-    "....ommoommo....",
-    "....ooo..ooo....",
+    "................", "......oooo......", ".....ommmmo.....", "....ommmmmmo....",
+    "....omwwwwmo....", "....owowwowo....", "....owwwwwwo....", ".....oowwoo.....",
+    "...oolllllloo...", "..olllwllwlllo..", "..ollollllollo..", "..owoolllloowo..",
+    "...ooommmmooo...", "....ommoommo....", "....ommoommo....", "....ooo..ooo....",
 };
-
-// ---------------------------------------------------------------------------------------------
-// Types
 
 struct Cell {
     int column;
@@ -60,9 +42,6 @@ constexpr Cell FOLIAGE_CELL{0, 2};
 constexpr Cell BRICK_CELL{1, 2};
 constexpr Cell STONE_CELL{2, 2};
 constexpr Cell PLAYER_CELL{27, 0};
-
-// ---------------------------------------------------------------------------------------------
-// Shades and noise
 
 consteval bool art_is_square(const std::string_view (&art)[CELL_SIZE]) {
     for (std::string_view line : art) {
@@ -100,17 +79,14 @@ static int jitter(int x, int y, std::uint32_t seed, int amount) {
 static int wrap(int v) { return ((v % CELL_SIZE) + CELL_SIZE) % CELL_SIZE; }
 
 // put: one pixel of a cell, at a position within it that wraps around the cell's edges.
-static void put(Image &sheet, Cell cell, int x, int y, Color colour) {
+static void put(Image& sheet, Cell cell, int x, int y, Color colour) {
     ImageDrawPixel(&sheet, cell.column * CELL_SIZE + wrap(x), cell.row * CELL_SIZE + wrap(y),
                    colour);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Cells
-
 // draw_foliage: a grass ground with tufts of blades, each blade lit at its tip and shaded at
 // its root.
-static void draw_foliage(Image &sheet, Cell cell) {
+static void draw_foliage(Image& sheet, Cell cell) {
     for (int y = 0; y < CELL_SIZE; ++y) {
         for (int x = 0; x < CELL_SIZE; ++x) {
             int level = MID - 14 + jitter(x, y, 1, 10);
@@ -125,7 +101,7 @@ static void draw_foliage(Image &sheet, Cell cell) {
         const int column = t % 4;
         const int root_x = column * 4 + 1 + jitter(t, 0, 3, 1);
         const int root_y = (t / 4) * 8 + (column % 2) * 4 + 3 + jitter(t, 1, 3, 2);
-        const int first = -static_cast<int>(hash(t, 2, 3) % 2); // two or three blades
+        const int first = -static_cast<int>(hash(t, 2, 3) % 2);  // two or three blades
         for (int blade = first; blade <= 1; ++blade) {
             const int height = 2 + static_cast<int>(hash(t, blade, 4) % 3);
             const int x = root_x + blade;
@@ -142,9 +118,9 @@ static void draw_foliage(Image &sheet, Cell cell) {
 
 // draw_bricks: courses of 7 x 3 bricks in grey mortar, each other course shifted by half a
 // brick; a brick is lit along its top and shaded along its bottom.
-static void draw_bricks(Image &sheet, Cell cell) {
-    constexpr int COURSE = 4; // pixels: three of brick, one of mortar
-    constexpr int BRICK = 8;  // pixels: seven of brick, one of mortar
+static void draw_bricks(Image& sheet, Cell cell) {
+    constexpr int COURSE = 4;  // pixels: three of brick, one of mortar
+    constexpr int BRICK = 8;   // pixels: seven of brick, one of mortar
     for (int y = 0; y < CELL_SIZE; ++y) {
         const int course = y / COURSE;
         const int in_course = y % COURSE;
@@ -165,7 +141,7 @@ static void draw_bricks(Image &sheet, Cell cell) {
 
 // draw_stones: large squared stones, 8 x 8 with the rows offset, bevelled: lit on the top and left
 // edges, shaded on the bottom and right, with a little grain.
-static void draw_stones(Image &sheet, Cell cell) {
+static void draw_stones(Image& sheet, Cell cell) {
     constexpr int STONE = 8;
     for (int y = 0; y < CELL_SIZE; ++y) {
         const int band = y / STONE;
@@ -185,15 +161,20 @@ static void draw_stones(Image &sheet, Cell cell) {
 
 static Color art_colour(char c) {
     switch (c) {
-    case 'o': return grey(OUTLINE);
-    case 'm': return grey(MID - 30);
-    case 'l': return grey(LIGHT);
-    case 'w': return grey(WHITE_LEVEL);
-    default: return BLANK;
+        case 'o':
+            return grey(OUTLINE);
+        case 'm':
+            return grey(MID - 30);
+        case 'l':
+            return grey(LIGHT);
+        case 'w':
+            return grey(WHITE_LEVEL);
+        default:
+            return BLANK;
     }
 }
 
-static void draw_art(Image &sheet, Cell cell, const std::string_view (&art)[CELL_SIZE]) {
+static void draw_art(Image& sheet, Cell cell, const std::string_view (&art)[CELL_SIZE]) {
     for (int y = 0; y < CELL_SIZE; ++y) {
         for (int x = 0; x < CELL_SIZE; ++x) {
             put(sheet, cell, x, y, art_colour(art[y][static_cast<std::size_t>(x)]));
@@ -201,11 +182,8 @@ static void draw_art(Image &sheet, Cell cell, const std::string_view (&art)[CELL
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-// Main
-
-int main(int argc, char **argv) {
-    const char *output = argc > 1 ? argv[1] : DEFAULT_OUTPUT;
+int main(int argc, char** argv) {
+    const char* output = argc > 1 ? argv[1] : DEFAULT_OUTPUT;
     // The library's log lines would land on standard output; a failure is reported below.
     SetTraceLogLevel(LOG_NONE);
 

@@ -6,12 +6,11 @@
 // Saves come in two kinds: the same chunk again (what streaming does, since tiles never change once
 // made) and a chunk whose bytes differ from its file's each time. The scratch directory lies in
 // $TMPDIR (default /tmp), so the cost of the file system itself can be compared.
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
@@ -22,11 +21,7 @@
 #include <system_error>
 #include <vector>
 
-#include "world.h"
-
-// ---------------------------------------------------------------------------------------------
-// Types and state
-// ---------------------------------------------------------------------------------------------
+#include "game/world.h"
 
 namespace {
 
@@ -65,14 +60,10 @@ struct Timings {
 
 World bench_world;
 Chunk bench_chunk;
-Chunk other_chunk;  // at the same position as bench_chunk, with other tiles
+Chunk other_chunk;                    // at the same position as bench_chunk, with other tiles
 std::vector<std::string> save_lines;  // exactly what one save prints, line by line
 std::vector<std::string> load_lines;  // exactly what one load of the saved file prints
 Timings timings;
-
-// ---------------------------------------------------------------------------------------------
-// Setting up
-// ---------------------------------------------------------------------------------------------
 
 // Walls among the foliage, so that the bytes are not uniform.
 Chunk make_chunk() {
@@ -119,20 +110,19 @@ std::vector<std::string> lines_caught(Caught& caught) {
     return lines;
 }
 
-double nanoseconds_per_iteration(std::chrono::steady_clock::duration elapsed, benchmark::IterationCount n) {
-    return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) /
+double nanoseconds_per_iteration(std::chrono::steady_clock::duration elapsed,
+                                 benchmark::IterationCount n) {
+    return static_cast<double>(
+               std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) /
            static_cast<double>(n);
 }
-
-// ---------------------------------------------------------------------------------------------
-// The cases
-// ---------------------------------------------------------------------------------------------
 
 void BM_save_chunk(benchmark::State& state) {
     QuietStdout quiet;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) save_chunk(bench_chunk, bench_world);
-    timings.save = nanoseconds_per_iteration(std::chrono::steady_clock::now() - start, state.iterations());
+    timings.save =
+        nanoseconds_per_iteration(std::chrono::steady_clock::now() - start, state.iterations());
 }
 
 void BM_save_changed_chunk(benchmark::State& state) {
@@ -143,7 +133,8 @@ void BM_save_changed_chunk(benchmark::State& state) {
         save_chunk(other ? other_chunk : bench_chunk, bench_world);
         other = !other;
     }
-    timings.save_changed = nanoseconds_per_iteration(std::chrono::steady_clock::now() - start, state.iterations());
+    timings.save_changed =
+        nanoseconds_per_iteration(std::chrono::steady_clock::now() - start, state.iterations());
 }
 
 void BM_load_chunk(benchmark::State& state) {
@@ -153,7 +144,8 @@ void BM_load_chunk(benchmark::State& state) {
         Chunk chunk = load_chunk(bench_chunk.position, bench_world);
         benchmark::DoNotOptimize(chunk);
     }
-    timings.load = nanoseconds_per_iteration(std::chrono::steady_clock::now() - start, state.iterations());
+    timings.load =
+        nanoseconds_per_iteration(std::chrono::steady_clock::now() - start, state.iterations());
 }
 
 void write_lines(const std::vector<std::string>& lines) {
@@ -166,7 +158,8 @@ void BM_save_floor(benchmark::State& state) {
     QuietStdout quiet;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) write_lines(save_lines);
-    timings.save_floor = nanoseconds_per_iteration(std::chrono::steady_clock::now() - start, state.iterations());
+    timings.save_floor =
+        nanoseconds_per_iteration(std::chrono::steady_clock::now() - start, state.iterations());
     state.counters["lines"] = static_cast<double>(save_lines.size());
 }
 
@@ -174,7 +167,8 @@ void BM_load_floor(benchmark::State& state) {
     QuietStdout quiet;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) write_lines(load_lines);
-    timings.load_floor = nanoseconds_per_iteration(std::chrono::steady_clock::now() - start, state.iterations());
+    timings.load_floor =
+        nanoseconds_per_iteration(std::chrono::steady_clock::now() - start, state.iterations());
     state.counters["lines"] = static_cast<double>(load_lines.size());
 }
 
@@ -186,15 +180,11 @@ BENCHMARK(BM_load_floor)->Unit(benchmark::kMicrosecond);
 
 void print_ratio(const char* name, double cost, double floor) {
     if (cost <= 0 || floor <= 0) return;
-    std::fprintf(stderr, "%-27s %.1f us per call, floor %.1f us, ratio %.2f (goal <= 1.5)\n", name, cost / 1000,
-                 floor / 1000, cost / floor);
+    std::fprintf(stderr, "%-27s %.1f us per call, floor %.1f us, ratio %.2f (goal <= 1.5)\n", name,
+                 cost / 1000, floor / 1000, cost / floor);
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Main
-// ---------------------------------------------------------------------------------------------
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -222,8 +212,10 @@ int main(int argc, char** argv) {
     (void)load_chunk(bench_chunk.position, bench_world);
     load_lines = lines_caught(caught);
     if (save_lines.size() != 1027 || load_lines.size() != 1025) {
-        std::fprintf(stderr, "bench_chunk_files: a save printed %zu lines and a load %zu (expected 1027, 1025)\n",
-                     save_lines.size(), load_lines.size());
+        std::fprintf(
+            stderr,
+            "bench_chunk_files: a save printed %zu lines and a load %zu (expected 1027, 1025)\n",
+            save_lines.size(), load_lines.size());
     }
 
     benchmark::RunSpecifiedBenchmarks();

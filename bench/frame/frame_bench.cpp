@@ -1,9 +1,10 @@
 // What a frame of the game costs in a real window, and how much of it draw_world adds over the bare
-// texture draws it is made of. Opens a 1280 x 720 window with uncapped frames, fills a world with the
-// 7 x 7 generated chunks that streaming keeps resident at most, and times frames drawn through the
-// game's camera two ways, alternating in rounds: with draw_world, and with a plain loop of the same
-// DrawTextureRec calls (same texture, sources, positions and tints, precomputed). Prints the figures.
-// Usage: bench_frame [FRAMES_PER_ROUND [ROUNDS]]; run from anywhere, it reads the repository's sheet.
+// texture draws it is made of. Opens a 1280 x 720 window with uncapped frames, fills a world with
+// the 7 x 7 generated chunks that streaming keeps resident at most, and times frames drawn through
+// the game's camera two ways, alternating in rounds: with draw_world, and with a plain loop of the
+// same DrawTextureRec calls (same texture, sources, positions and tints, precomputed). Prints the
+// figures. Usage: bench_frame [FRAMES_PER_ROUND [ROUNDS]]; run from anywhere, it reads the
+// repository's sheet.
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,13 +13,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "raylib.h"
-#include "tiles.h"
-#include "world.h"
+#include <raylib.h>
 
-// ---------------------------------------------------------------------------------------------
-// Constants and types
-// ---------------------------------------------------------------------------------------------
+#include "game/tiles.h"
+#include "game/world.h"
 
 namespace {
 
@@ -53,14 +51,11 @@ double ms_between(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// ---------------------------------------------------------------------------------------------
-// Set-up
-// ---------------------------------------------------------------------------------------------
-
 World make_world() {
     World world{"data/worlds/bench", {}};
     for (int64_t x = -WORLD_RADIUS; x <= WORLD_RADIUS; x++) {
-        for (int64_t y = -WORLD_RADIUS; y <= WORLD_RADIUS; y++) world.chunks.emplace(Vec2i{x, y}, generate_chunk(Vec2i{x, y}));
+        for (int64_t y = -WORLD_RADIUS; y <= WORLD_RADIUS; y++)
+            world.chunks.emplace(Vec2i{x, y}, generate_chunk(Vec2i{x, y}));
     }
     return world;
 }
@@ -77,19 +72,17 @@ std::vector<TileDraw> precompute_draws(const World& world) {
                 const Vector2 cell = vec2i_to_vec2(tile.sheet);
                 const float px = static_cast<float>((entry.first.x * CHUNK_SIZE + x) * TILE_SIZE);
                 const float py = static_cast<float>((entry.first.y * CHUNK_SIZE + y) * TILE_SIZE);
-                draws.push_back(TileDraw{Rectangle{cell.x * size, cell.y * size, size, size}, Vector2{px, py}, tile.color});
+                draws.push_back(TileDraw{Rectangle{cell.x * size, cell.y * size, size, size},
+                                         Vector2{px, py}, tile.color});
             }
         }
     }
     return draws;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Frames
-// ---------------------------------------------------------------------------------------------
-
 // One frame as the game draws it, minus the player and the text; returns the tile drawing's share.
-double draw_frame(DrawWay way, const World& world, const std::vector<TileDraw>& draws, const Camera2D& camera) {
+double draw_frame(DrawWay way, const World& world, const std::vector<TileDraw>& draws,
+                  const Camera2D& camera) {
     BeginDrawing();
     ClearBackground(BLACK);
     BeginMode2D(camera);
@@ -97,7 +90,8 @@ double draw_frame(DrawWay way, const World& world, const std::vector<TileDraw>& 
     if (way == WITH_DRAW_WORLD) {
         draw_world(world);
     } else {
-        for (const TileDraw& draw : draws) DrawTextureRec(tilemap_image, draw.source, draw.position, draw.tint);
+        for (const TileDraw& draw : draws)
+            DrawTextureRec(tilemap_image, draw.source, draw.position, draw.tint);
     }
     const Clock::time_point end = Clock::now();
     EndMode2D();
@@ -115,10 +109,6 @@ void time_frames(DrawWay way, int frames, const World& world, const std::vector<
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-// Figures
-// ---------------------------------------------------------------------------------------------
-
 double mean(const std::vector<double>& values) {
     double sum = 0;
     for (double v : values) sum += v;
@@ -133,8 +123,9 @@ double median(std::vector<double> values) {
 }
 
 void print_timings(const char* name, const Timings& timings) {
-    std::printf("%-26s %7.3f ms a frame (median %7.3f), tile drawing %7.3f ms (median %7.3f)\n", name,
-                mean(timings.frame), median(timings.frame), mean(timings.tiles), median(timings.tiles));
+    std::printf("%-26s %7.3f ms a frame (median %7.3f), tile drawing %7.3f ms (median %7.3f)\n",
+                name, mean(timings.frame), median(timings.frame), mean(timings.tiles),
+                median(timings.tiles));
 }
 
 int positive_argument(int argc, char** argv, int index, int fallback) {
@@ -144,10 +135,6 @@ int positive_argument(int argc, char** argv, int index, int fallback) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Entry
-// ---------------------------------------------------------------------------------------------
 
 int main(int argc, char** argv) {
     const int frames = positive_argument(argc, argv, 1, DEFAULT_FRAMES);
@@ -172,8 +159,10 @@ int main(int argc, char** argv) {
     const World world = make_world();
     const std::vector<TileDraw> draws = precompute_draws(world);
     const float half_tile = static_cast<float>(TILE_SIZE) / 2;
-    const Camera2D camera{Vector2{static_cast<float>(GetScreenWidth()) / 2, static_cast<float>(GetScreenHeight()) / 2},
-                          Vector2{PLAYER_START.x + half_tile, PLAYER_START.y + half_tile}, 0, CAMERA_ZOOM};
+    const Camera2D camera{Vector2{static_cast<float>(GetScreenWidth()) / 2,
+                                  static_cast<float>(GetScreenHeight()) / 2},
+                          Vector2{PLAYER_START.x + half_tile, PLAYER_START.y + half_tile}, 0,
+                          CAMERA_ZOOM};
 
     Timings warm_up;
     time_frames(WITH_DRAW_WORLD, WARM_UP_FRAMES, world, draws, camera, warm_up);
@@ -185,16 +174,20 @@ int main(int argc, char** argv) {
         time_frames(WITH_BARE_LOOP, frames, world, draws, camera, with_loop);
     }
 
-    std::printf("frame: %d x %d window, %zu chunks, %zu DrawTextureRec calls a frame, %d rounds of %d frames each way\n",
-                GetScreenWidth(), GetScreenHeight(), world.chunks.size(), draws.size(), rounds, frames);
+    std::printf(
+        "frame: %d x %d window, %zu chunks, %zu DrawTextureRec calls a frame, %d rounds of %d "
+        "frames each way\n",
+        GetScreenWidth(), GetScreenHeight(), world.chunks.size(), draws.size(), rounds, frames);
     print_timings("draw_world", with_world);
     print_timings("bare DrawTextureRec loop", with_loop);
     const double ratio = mean(with_world.frame) / mean(with_loop.frame);
     const double median_ratio = median(with_world.frame) / median(with_loop.frame);
-    std::printf("ratio draw_world / bare loop: %.3f a frame (medians %.3f), goal at most %.1f: %s\n", ratio,
-                median_ratio, RATIO_GOAL, ratio <= RATIO_GOAL ? "met" : "NOT met");
-    std::printf("draw_world frame %.3f ms against the %.1f ms of a 60 Hz frame: %s\n", mean(with_world.frame),
-                FRAME_BUDGET_MS, mean(with_world.frame) <= FRAME_BUDGET_MS ? "within" : "OVER");
+    std::printf(
+        "ratio draw_world / bare loop: %.3f a frame (medians %.3f), goal at most %.1f: %s\n", ratio,
+        median_ratio, RATIO_GOAL, ratio <= RATIO_GOAL ? "met" : "NOT met");
+    std::printf("draw_world frame %.3f ms against the %.1f ms of a 60 Hz frame: %s\n",
+                mean(with_world.frame), FRAME_BUDGET_MS,
+                mean(with_world.frame) <= FRAME_BUDGET_MS ? "within" : "OVER");
 
     unload_tilemap();
     CloseWindow();

@@ -1,9 +1,10 @@
-// One streaming pass across a chunk border through real files, beside the floor its trace lines set.
+// One streaming pass across a chunk border through real files, beside the floor its trace lines
+// set.
 //
-// The player's chunk goes from (1, 0) to (2, 0) with the 30 chunks of x = -2 to 3 resident: the pass
-// reads the five chunks of x = 4 from their files and writes and drops the five of x = -2. The floor
-// writes the very lines that pass prints, one write(2) each, to the same place (/dev/null), so the
-// ratio is what the game adds to the cost its messages cannot avoid.
+// The player's chunk goes from (1, 0) to (2, 0) with the 30 chunks of x = -2 to 3 resident: the
+// pass reads the five chunks of x = 4 from their files and writes and drops the five of x = -2. The
+// floor writes the very lines that pass prints, one write(2) each, to the same place (/dev/null),
+// so the ratio is what the game adds to the cost its messages cannot avoid.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -15,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "world.h"
+#include "game/world.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ void restore_stdout(int saved) {
 void set_up_before_pass(World& world) {
     world.chunks.clear();
     for (int64_t x = -2; x <= 3; x++) {
-        for (int64_t y = -2; y <= 2; y++) world.chunks.emplace(Vec2i{x, y}, generate_chunk(Vec2i{x, y}));
+        for (int64_t y = -2; y <= 2; y++)
+            world.chunks.emplace(Vec2i{x, y}, generate_chunk(Vec2i{x, y}));
     }
 }
 
@@ -75,7 +77,8 @@ std::vector<std::string> lines_of(const std::string& path) {
     char* line = nullptr;
     std::size_t capacity = 0;
     ssize_t length = 0;
-    while ((length = getline(&line, &capacity, f)) > 0) lines.emplace_back(line, static_cast<std::size_t>(length));
+    while ((length = getline(&line, &capacity, f)) > 0)
+        lines.emplace_back(line, static_cast<std::size_t>(length));
     std::free(line);
     std::fclose(f);
     return lines;
@@ -112,7 +115,8 @@ void BM_StreamingTraceFloor(benchmark::State& state) {
 
     const int sink = open("/dev/null", O_WRONLY);
     for (auto _ : state) {
-        for (const std::string& line : lines) benchmark::DoNotOptimize(write(sink, line.data(), line.size()));
+        for (const std::string& line : lines)
+            benchmark::DoNotOptimize(write(sink, line.data(), line.size()));
     }
     close(sink);
     state.counters["lines"] = static_cast<double>(lines.size());

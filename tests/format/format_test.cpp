@@ -1,7 +1,9 @@
 // Tests of the "%v" formatter: the text form of every kind of value both programs pass, the message
 // lines on standard output (exact bytes, and what happens when the write fails), and the four
-// rotating buffers behind format_draw_text. The records and enums here are local stand-ins built the
-// way the game and the record tool describe theirs.
+// rotating buffers behind format_draw_text. The records and enums here are local stand-ins built
+// the way the game and the record tool describe theirs.
+#include "common/format.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -23,16 +25,11 @@
 
 #include <gtest/gtest.h>
 
-#include "format.h"
-
-// ---------------------------------------------------------------------------------------------
-// Test types
-// ---------------------------------------------------------------------------------------------
-
 namespace {
 
 enum class TileType : int64_t { NOTHING = 0, WALL = 1, FOLIAGE = 2 };
-constexpr std::array<EnumMember, 3> TILE_TYPE_MEMBERS{{{"NOTHING", 0}, {"WALL", 1}, {"FOLIAGE", 2}}};
+constexpr std::array<EnumMember, 3> TILE_TYPE_MEMBERS{
+    {{"NOTHING", 0}, {"WALL", 1}, {"FOLIAGE", 2}}};
 std::span<const EnumMember> enum_members(TileType) { return TILE_TYPE_MEMBERS; }
 
 enum class InteractMode : int64_t { INTERACT = 0, ATTACK = 1 };
@@ -88,7 +85,9 @@ struct Tagged {
     TileType kind;
     game::Vec2i at;
 };
-auto describe(const Tagged& t) { return record("Tagged", field("kind", t.kind), field("at", t.at)); }
+auto describe(const Tagged& t) {
+    return record("Tagged", field("kind", t.kind), field("at", t.at));
+}
 
 struct Empty {};
 auto describe(const Empty&) { return record("Empty"); }
@@ -96,12 +95,8 @@ auto describe(const Empty&) { return record("Empty"); }
 const tool::my_struct SAMPLE{tool::val1, 345, {45, 75}};
 
 // The sample record's 24-byte image.
-const std::array<uint8_t, 24> SAMPLE_IMAGE{0, 0, 0, 0, 0, 0, 0, 0, 89, 1, 0, 0,
-                                           45, 0, 0, 0, 75, 0, 0, 0, 0, 0, 0, 0};
-
-// ---------------------------------------------------------------------------------------------
-// Standard output capture
-// ---------------------------------------------------------------------------------------------
+const std::array<uint8_t, 24> SAMPLE_IMAGE{0,  0, 0, 0, 0,  0, 0, 0, 89, 1, 0, 0,
+                                           45, 0, 0, 0, 75, 0, 0, 0, 0,  0, 0, 0};
 
 // File descriptor 1 is pointed at a pipe. Nothing flushes the C stream when the capture ends, so a
 // line that was not written through before printfln returned is missing from the result.
@@ -141,10 +136,6 @@ std::string end_capture(Capture c) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-// Integers
-// ---------------------------------------------------------------------------------------------
-
 TEST(FormatInteger, EveryWidthAtItsExtremes) {
     EXPECT_EQ(tprintf("%v", std::numeric_limits<int8_t>::min()), "-128");
     EXPECT_EQ(tprintf("%v", std::numeric_limits<int8_t>::max()), "127");
@@ -166,10 +157,6 @@ TEST(FormatInteger, NoPaddingSignOrSeparator) {
                       int64_t{12}),
               "data/worlds/test_world/chunks/-3_12.chunk");
 }
-
-// ---------------------------------------------------------------------------------------------
-// Floats
-// ---------------------------------------------------------------------------------------------
 
 struct FloatCase {
     float value;
@@ -256,13 +243,10 @@ TEST(FormatFloat, EveryFormReadsBackAsTheSameFloat) {
 TEST(FormatFloat, ArraysOfFloats) {
     EXPECT_EQ(tprintf("%v", std::array<float, 2>{5.0f, 5.0f}), "[5, 5]");
     EXPECT_EQ(tprintf("%v", std::array<float, 2>{-1.0f, 1000000.0f}), "[-1, 1e+06]");
-    EXPECT_EQ(tprintf("%v", std::array<float, 3>{0.5f, -0.0f, std::numeric_limits<float>::infinity()}),
-              "[0.5, -0, +Inf]");
+    EXPECT_EQ(
+        tprintf("%v", std::array<float, 3>{0.5f, -0.0f, std::numeric_limits<float>::infinity()}),
+        "[0.5, -0, +Inf]");
 }
-
-// ---------------------------------------------------------------------------------------------
-// Enum values
-// ---------------------------------------------------------------------------------------------
 
 TEST(FormatEnum, MemberNameOrNoMemberFormAtTopLevel) {
     EXPECT_EQ(tprintf("%v", TileType::NOTHING), "NOTHING");
@@ -295,10 +279,6 @@ TEST(FormatEnum, QuotedInsideRecordsAndArraysAtAnyDepth) {
               "Tagged{kind = \"FOLIAGE\", at = Vec2i{x = -3, y = 4}}]");
 }
 
-// ---------------------------------------------------------------------------------------------
-// Records
-// ---------------------------------------------------------------------------------------------
-
 TEST(FormatRecord, NestedRecordsInDeclarationOrder) {
     EXPECT_EQ(tprintf("Initial value: %v", SAMPLE),
               "Initial value: my_struct{me = \"val1\", num = 345, v = Vec2i{x = 45, y = 75}}");
@@ -313,10 +293,6 @@ TEST(FormatRecord, NestedRecordsInDeclarationOrder) {
     EXPECT_EQ(tprintf("%v", Empty{}), "Empty{}");
 }
 
-// ---------------------------------------------------------------------------------------------
-// Arrays
-// ---------------------------------------------------------------------------------------------
-
 TEST(FormatArray, BytesPrintAsNumbers) {
     EXPECT_EQ(tprintf("Bytes: %v", SAMPLE_IMAGE),
               "Bytes: [0, 0, 0, 0, 0, 0, 0, 0, 89, 1, 0, 0, 45, 0, 0, 0, 75, 0, 0, 0, 0, 0, 0, 0]");
@@ -325,10 +301,6 @@ TEST(FormatArray, BytesPrintAsNumbers) {
     EXPECT_EQ(tprintf("%v", std::array<int8_t, 2>{-128, 65}), "[-128, 65]");
     EXPECT_EQ(tprintf("%v", std::array<int32_t, 0>{}), "[]");
 }
-
-// ---------------------------------------------------------------------------------------------
-// Strings and the format text itself
-// ---------------------------------------------------------------------------------------------
 
 TEST(FormatString, BytesUnchangedAndNeverReexpanded) {
     EXPECT_EQ(tprintf("Loading file: %v", std::string("test1")), "Loading file: test1");
@@ -341,10 +313,6 @@ TEST(FormatString, BytesUnchangedAndNeverReexpanded) {
     EXPECT_EQ(tprintf("File not found"), "File not found");
     EXPECT_EQ(tprintf("%v%v%v", 1, "", 2), "12");
 }
-
-// ---------------------------------------------------------------------------------------------
-// File errors
-// ---------------------------------------------------------------------------------------------
 
 struct ErrorCase {
     int32_t code;
@@ -368,59 +336,148 @@ TEST(FormatFileError, SpecialCodesAndNumbersWithoutName) {
     for (const ErrorCase& c : cases) {
         EXPECT_EQ(tprintf("%v", FileError{c.code}), c.text) << "for the code " << c.code;
     }
-    EXPECT_EQ(tprintf("Failed to save chunk: %v", FileError{EACCES}), "Failed to save chunk: EACCES");
+    EXPECT_EQ(tprintf("Failed to save chunk: %v", FileError{EACCES}),
+              "Failed to save chunk: EACCES");
     EXPECT_EQ(tprintf("File write error: %v", FileError{ENOENT}), "File write error: ENOENT");
 }
 
 // Every named code against the C library's own numbering, so a slip in the table shows here.
-#define ERRNO_CASE(name) ErrorCase{name, #name}
+#define ERRNO_CASE(name) \
+    ErrorCase { name, #name }
 
 TEST(FormatFileError, NamesMatchTheSystemErrnoNumbers) {
     const ErrorCase cases[] = {
-        ERRNO_CASE(EPERM),           ERRNO_CASE(ENOENT),        ERRNO_CASE(ESRCH),
-        ERRNO_CASE(EINTR),           ERRNO_CASE(EIO),           ERRNO_CASE(ENXIO),
-        ERRNO_CASE(E2BIG),           ERRNO_CASE(ENOEXEC),       ERRNO_CASE(EBADF),
-        ERRNO_CASE(ECHILD),          ERRNO_CASE(EAGAIN),        ERRNO_CASE(ENOMEM),
-        ERRNO_CASE(EACCES),          ERRNO_CASE(EFAULT),        ERRNO_CASE(ENOTBLK),
-        ERRNO_CASE(EBUSY),           ERRNO_CASE(EEXIST),        ERRNO_CASE(EXDEV),
-        ERRNO_CASE(ENODEV),          ERRNO_CASE(ENOTDIR),       ERRNO_CASE(EISDIR),
-        ERRNO_CASE(EINVAL),          ERRNO_CASE(ENFILE),        ERRNO_CASE(EMFILE),
-        ERRNO_CASE(ENOTTY),          ERRNO_CASE(ETXTBSY),       ERRNO_CASE(EFBIG),
-        ERRNO_CASE(ENOSPC),          ERRNO_CASE(ESPIPE),        ERRNO_CASE(EROFS),
-        ERRNO_CASE(EMLINK),          ERRNO_CASE(EPIPE),         ERRNO_CASE(EDOM),
-        ERRNO_CASE(ERANGE),          ERRNO_CASE(EDEADLK),       ERRNO_CASE(ENAMETOOLONG),
-        ERRNO_CASE(ENOLCK),          ERRNO_CASE(ENOSYS),        ERRNO_CASE(ENOTEMPTY),
-        ERRNO_CASE(ELOOP),           ERRNO_CASE(ENOMSG),        ERRNO_CASE(EIDRM),
-        ERRNO_CASE(ECHRNG),          ERRNO_CASE(EL2NSYNC),      ERRNO_CASE(EL3HLT),
-        ERRNO_CASE(EL3RST),          ERRNO_CASE(ELNRNG),        ERRNO_CASE(EUNATCH),
-        ERRNO_CASE(ENOCSI),          ERRNO_CASE(EL2HLT),        ERRNO_CASE(EBADE),
-        ERRNO_CASE(EBADR),           ERRNO_CASE(EXFULL),        ERRNO_CASE(ENOANO),
-        ERRNO_CASE(EBADRQC),         ERRNO_CASE(EBADSLT),       ERRNO_CASE(EBFONT),
-        ERRNO_CASE(ENOSTR),          ERRNO_CASE(ENODATA),       ERRNO_CASE(ETIME),
-        ERRNO_CASE(ENOSR),           ERRNO_CASE(ENONET),        ERRNO_CASE(ENOPKG),
-        ERRNO_CASE(EREMOTE),         ERRNO_CASE(ENOLINK),       ERRNO_CASE(EADV),
-        ERRNO_CASE(ESRMNT),          ERRNO_CASE(ECOMM),         ERRNO_CASE(EPROTO),
-        ERRNO_CASE(EMULTIHOP),       ERRNO_CASE(EDOTDOT),       ERRNO_CASE(EBADMSG),
-        ERRNO_CASE(EOVERFLOW),       ERRNO_CASE(ENOTUNIQ),      ERRNO_CASE(EBADFD),
-        ERRNO_CASE(EREMCHG),         ERRNO_CASE(ELIBACC),       ERRNO_CASE(ELIBBAD),
-        ERRNO_CASE(ELIBSCN),         ERRNO_CASE(ELIBMAX),       ERRNO_CASE(ELIBEXEC),
-        ERRNO_CASE(EILSEQ),          ERRNO_CASE(ERESTART),      ERRNO_CASE(ESTRPIPE),
-        ERRNO_CASE(EUSERS),          ERRNO_CASE(ENOTSOCK),      ERRNO_CASE(EDESTADDRREQ),
-        ERRNO_CASE(EMSGSIZE),        ERRNO_CASE(EPROTOTYPE),    ERRNO_CASE(ENOPROTOOPT),
-        ERRNO_CASE(EPROTONOSUPPORT), ERRNO_CASE(ESOCKTNOSUPPORT), ERRNO_CASE(EOPNOTSUPP),
-        ERRNO_CASE(EPFNOSUPPORT),    ERRNO_CASE(EAFNOSUPPORT),  ERRNO_CASE(EADDRINUSE),
-        ERRNO_CASE(EADDRNOTAVAIL),   ERRNO_CASE(ENETDOWN),      ERRNO_CASE(ENETUNREACH),
-        ERRNO_CASE(ENETRESET),       ERRNO_CASE(ECONNABORTED),  ERRNO_CASE(ECONNRESET),
-        ERRNO_CASE(ENOBUFS),         ERRNO_CASE(EISCONN),       ERRNO_CASE(ENOTCONN),
-        ERRNO_CASE(ESHUTDOWN),       ERRNO_CASE(ETOOMANYREFS),  ERRNO_CASE(ETIMEDOUT),
-        ERRNO_CASE(ECONNREFUSED),    ERRNO_CASE(EHOSTDOWN),     ERRNO_CASE(EHOSTUNREACH),
-        ERRNO_CASE(EALREADY),        ERRNO_CASE(EINPROGRESS),   ERRNO_CASE(ESTALE),
-        ERRNO_CASE(EUCLEAN),         ERRNO_CASE(ENOTNAM),       ERRNO_CASE(ENAVAIL),
-        ERRNO_CASE(EISNAM),          ERRNO_CASE(EREMOTEIO),     ERRNO_CASE(EDQUOT),
-        ERRNO_CASE(ENOMEDIUM),       ERRNO_CASE(EMEDIUMTYPE),   ERRNO_CASE(ECANCELED),
-        ERRNO_CASE(ENOKEY),          ERRNO_CASE(EKEYEXPIRED),   ERRNO_CASE(EKEYREVOKED),
-        ERRNO_CASE(EKEYREJECTED),    ERRNO_CASE(EOWNERDEAD),    ERRNO_CASE(ENOTRECOVERABLE),
-        ERRNO_CASE(ERFKILL),         ERRNO_CASE(EHWPOISON),
+        ERRNO_CASE(EPERM),
+        ERRNO_CASE(ENOENT),
+        ERRNO_CASE(ESRCH),
+        ERRNO_CASE(EINTR),
+        ERRNO_CASE(EIO),
+        ERRNO_CASE(ENXIO),
+        ERRNO_CASE(E2BIG),
+        ERRNO_CASE(ENOEXEC),
+        ERRNO_CASE(EBADF),
+        ERRNO_CASE(ECHILD),
+        ERRNO_CASE(EAGAIN),
+        ERRNO_CASE(ENOMEM),
+        ERRNO_CASE(EACCES),
+        ERRNO_CASE(EFAULT),
+        ERRNO_CASE(ENOTBLK),
+        ERRNO_CASE(EBUSY),
+        ERRNO_CASE(EEXIST),
+        ERRNO_CASE(EXDEV),
+        ERRNO_CASE(ENODEV),
+        ERRNO_CASE(ENOTDIR),
+        ERRNO_CASE(EISDIR),
+        ERRNO_CASE(EINVAL),
+        ERRNO_CASE(ENFILE),
+        ERRNO_CASE(EMFILE),
+        ERRNO_CASE(ENOTTY),
+        ERRNO_CASE(ETXTBSY),
+        ERRNO_CASE(EFBIG),
+        ERRNO_CASE(ENOSPC),
+        ERRNO_CASE(ESPIPE),
+        ERRNO_CASE(EROFS),
+        ERRNO_CASE(EMLINK),
+        ERRNO_CASE(EPIPE),
+        ERRNO_CASE(EDOM),
+        ERRNO_CASE(ERANGE),
+        ERRNO_CASE(EDEADLK),
+        ERRNO_CASE(ENAMETOOLONG),
+        ERRNO_CASE(ENOLCK),
+        ERRNO_CASE(ENOSYS),
+        ERRNO_CASE(ENOTEMPTY),
+        ERRNO_CASE(ELOOP),
+        ERRNO_CASE(ENOMSG),
+        ERRNO_CASE(EIDRM),
+        ERRNO_CASE(ECHRNG),
+        ERRNO_CASE(EL2NSYNC),
+        ERRNO_CASE(EL3HLT),
+        ERRNO_CASE(EL3RST),
+        ERRNO_CASE(ELNRNG),
+        ERRNO_CASE(EUNATCH),
+        ERRNO_CASE(ENOCSI),
+        ERRNO_CASE(EL2HLT),
+        ERRNO_CASE(EBADE),
+        ERRNO_CASE(EBADR),
+        ERRNO_CASE(EXFULL),
+        ERRNO_CASE(ENOANO),
+        ERRNO_CASE(EBADRQC),
+        ERRNO_CASE(EBADSLT),
+        ERRNO_CASE(EBFONT),
+        ERRNO_CASE(ENOSTR),
+        ERRNO_CASE(ENODATA),
+        ERRNO_CASE(ETIME),
+        ERRNO_CASE(ENOSR),
+        ERRNO_CASE(ENONET),
+        ERRNO_CASE(ENOPKG),
+        ERRNO_CASE(EREMOTE),
+        ERRNO_CASE(ENOLINK),
+        ERRNO_CASE(EADV),
+        ERRNO_CASE(ESRMNT),
+        ERRNO_CASE(ECOMM),
+        ERRNO_CASE(EPROTO),
+        ERRNO_CASE(EMULTIHOP),
+        ERRNO_CASE(EDOTDOT),
+        ERRNO_CASE(EBADMSG),
+        ERRNO_CASE(EOVERFLOW),
+        ERRNO_CASE(ENOTUNIQ),
+        ERRNO_CASE(EBADFD),
+        ERRNO_CASE(EREMCHG),
+        ERRNO_CASE(ELIBACC),
+        ERRNO_CASE(ELIBBAD),
+        ERRNO_CASE(ELIBSCN),
+        ERRNO_CASE(ELIBMAX),
+        ERRNO_CASE(ELIBEXEC),
+        ERRNO_CASE(EILSEQ),
+        ERRNO_CASE(ERESTART),
+        ERRNO_CASE(ESTRPIPE),
+        ERRNO_CASE(EUSERS),
+        ERRNO_CASE(ENOTSOCK),
+        ERRNO_CASE(EDESTADDRREQ),
+        ERRNO_CASE(EMSGSIZE),
+        ERRNO_CASE(EPROTOTYPE),
+        ERRNO_CASE(ENOPROTOOPT),
+        ERRNO_CASE(EPROTONOSUPPORT),
+        ERRNO_CASE(ESOCKTNOSUPPORT),
+        ERRNO_CASE(EOPNOTSUPP),
+        ERRNO_CASE(EPFNOSUPPORT),
+        ERRNO_CASE(EAFNOSUPPORT),
+        ERRNO_CASE(EADDRINUSE),
+        ERRNO_CASE(EADDRNOTAVAIL),
+        ERRNO_CASE(ENETDOWN),
+        ERRNO_CASE(ENETUNREACH),
+        ERRNO_CASE(ENETRESET),
+        ERRNO_CASE(ECONNABORTED),
+        ERRNO_CASE(ECONNRESET),
+        ERRNO_CASE(ENOBUFS),
+        ERRNO_CASE(EISCONN),
+        ERRNO_CASE(ENOTCONN),
+        ERRNO_CASE(ESHUTDOWN),
+        ERRNO_CASE(ETOOMANYREFS),
+        ERRNO_CASE(ETIMEDOUT),
+        ERRNO_CASE(ECONNREFUSED),
+        ERRNO_CASE(EHOSTDOWN),
+        ERRNO_CASE(EHOSTUNREACH),
+        ERRNO_CASE(EALREADY),
+        ERRNO_CASE(EINPROGRESS),
+        ERRNO_CASE(ESTALE),
+        ERRNO_CASE(EUCLEAN),
+        ERRNO_CASE(ENOTNAM),
+        ERRNO_CASE(ENAVAIL),
+        ERRNO_CASE(EISNAM),
+        ERRNO_CASE(EREMOTEIO),
+        ERRNO_CASE(EDQUOT),
+        ERRNO_CASE(ENOMEDIUM),
+        ERRNO_CASE(EMEDIUMTYPE),
+        ERRNO_CASE(ECANCELED),
+        ERRNO_CASE(ENOKEY),
+        ERRNO_CASE(EKEYEXPIRED),
+        ERRNO_CASE(EKEYREVOKED),
+        ERRNO_CASE(EKEYREJECTED),
+        ERRNO_CASE(EOWNERDEAD),
+        ERRNO_CASE(ENOTRECOVERABLE),
+        ERRNO_CASE(ERFKILL),
+        ERRNO_CASE(EHWPOISON),
     };
     for (const ErrorCase& c : cases) {
         EXPECT_EQ(tprintf("%v", FileError{c.code}), c.text) << "for the code " << c.code;
@@ -432,17 +489,14 @@ TEST(FormatFileError, NamesMatchTheSystemErrnoNumbers) {
 
 #undef ERRNO_CASE
 
-// ---------------------------------------------------------------------------------------------
-// format_draw_text
-// ---------------------------------------------------------------------------------------------
-
 TEST(FormatDrawText, HeadUpLine) {
     EXPECT_STREQ(format_draw_text("POS: %v : %v | MODE: %v", std::array<float, 2>{5.0f, 5.0f},
                                   TileType::FOLIAGE, InteractMode::INTERACT),
                  "POS: [5, 5] : FOLIAGE | MODE: INTERACT");
-    EXPECT_STREQ(format_draw_text("POS: %v : %v | MODE: %v", std::array<float, 2>{-1.0f, 1000000.0f},
-                                  TileType::WALL, InteractMode::ATTACK),
-                 "POS: [-1, 1e+06] : WALL | MODE: ATTACK");
+    EXPECT_STREQ(
+        format_draw_text("POS: %v : %v | MODE: %v", std::array<float, 2>{-1.0f, 1000000.0f},
+                         TileType::WALL, InteractMode::ATTACK),
+        "POS: [-1, 1e+06] : WALL | MODE: ATTACK");
     EXPECT_STREQ(format_draw_text("POS: %v : %v | MODE: %v", std::array<float, 2>{5.0f, 5.0f},
                                   static_cast<TileType>(7), InteractMode::INTERACT),
                  "POS: [5, 5] : %!(BAD ENUM VALUE=7) | MODE: INTERACT");
@@ -484,10 +538,6 @@ TEST(FormatDrawText, CutAfter1023BytesAndZeroFilled) {
     EXPECT_STREQ(reused, "ab");
     for (std::size_t i = 2; i < 1024; i++) ASSERT_EQ(reused[i], '\0') << "at byte " << i;
 }
-
-// ---------------------------------------------------------------------------------------------
-// printfln
-// ---------------------------------------------------------------------------------------------
 
 TEST(Printfln, WritesTheLineAndOneLineFeedBeforeReturning) {
     Capture c = begin_capture();
@@ -540,8 +590,8 @@ std::string lines_after_failed_write(BadStdout bad) {
         } else if (bad == BadStdout::CLOSED) {
             close(1);
         } else {
-            // The program's choice of SIGPIPE handling is not the formatter's; here it is ignored so
-            // that the failed write itself can be seen.
+            // The program's choice of SIGPIPE handling is not the formatter's; here it is ignored
+            // so that the failed write itself can be seen.
             signal(SIGPIPE, SIG_IGN);
             int dead[2];
             if (pipe(dead) != 0) _exit(3);

@@ -1,18 +1,16 @@
 // libFuzzer target for the chunk file reader: any bytes at all must give a chunk without reading
 // outside them, and the chunk must be what the bytes say. Data of the file's length is taken whole,
-// so writing the chunk again gives the same bytes; data of any other length gives empty tiles at the
-// header's position, or at (0, 0) when there is no header. A broken invariant traps.
+// so writing the chunk again gives the same bytes; data of any other length gives empty tiles at
+// the header's position, or at (0, 0) when there is no header. A broken invariant traps.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
 #include <vector>
 
-#include "world.h"
+#include "game/world.h"
 
 namespace {
-
-constexpr std::size_t HEADER_SIZE = 8;
 
 void check(bool holds) {
     if (!holds) __builtin_trap();
@@ -36,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         return 0;
     }
     Chunk expected{};
-    if (size >= HEADER_SIZE) expected.position = Vec2i{little_endian_int32(data), little_endian_int32(data + 4)};
+    if (size >= CHUNK_HEADER_SIZE)
+        expected.position = Vec2i{little_endian_int32(data), little_endian_int32(data + 4)};
     check(std::memcmp(&expected, &chunk, sizeof(Chunk)) == 0);
     return 0;
 }

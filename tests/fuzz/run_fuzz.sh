@@ -26,7 +26,6 @@ mkdir "$corpus"
 artifacts="$(cd "$(dirname "$binary")" && pwd)/fuzz-artifacts/"
 mkdir -p "$artifacts"
 
-# ---------------------------------------------------------------------------------------------
 # Seed corpus: no bytes, a short header, a whole chunk file and one byte too many
 
 # The file a save writes for the generated chunk at (-1, 2): its header, then 1024 foliage records.
@@ -47,7 +46,6 @@ if [[ $(stat -c %s "$corpus/saved_chunk") -ne 24584 ]]; then
   exit 2
 fi
 
-# ---------------------------------------------------------------------------------------------
 # The run
 
 log=$work/fuzzer.log

@@ -1,31 +1,25 @@
 // The chunk file's bytes and trace lines, without touching the disk: the 4-byte integer, Vec2i and
-// tile record forms against known bytes, the record order, the writer's and reader's exact output, the
-// round trip, and the generated chunk and tile addressing they rest on.
-#include <gtest/gtest.h>
-
+// tile record forms against known bytes, the record order, the writer's and reader's exact output,
+// the round trip, and the generated chunk and tile addressing they rest on.
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include <gtest/gtest.h>
 
-// ---------------------------------------------------------------------------------------------
-// Constants
-// ---------------------------------------------------------------------------------------------
+#include "tests/game_files/test_support.h"
 
 const Tile FOLIAGE_TILE{Vec2i{0, 2}, Color{0, 228, 48, 255}, FOLIAGE, 0, 0};
-const Bytes FOLIAGE_RECORD = {0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0xE4, 0x30, 0xFF,
-                              0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+const Bytes FOLIAGE_RECORD = {0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,
+                              0x00, 0xE4, 0x30, 0xFF, 0x02, 0x00, 0x00, 0x00,
+                              0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 
 // Every field distinct, a type that names no member, and both ends of the 32-bit range.
-const Tile ODD_TILE{Vec2i{-2, 300}, Color{1, 2, 3, 4}, static_cast<TileType>(7), INT32_MIN, INT32_MAX};
+const Tile ODD_TILE{Vec2i{-2, 300}, Color{1, 2, 3, 4}, static_cast<TileType>(7), INT32_MIN,
+                    INT32_MAX};
 const Bytes ODD_RECORD = {0xFE, 0xFF, 0xFF, 0xFF, 0x2C, 0x01, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04,
                           0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0x7F};
-
-// ---------------------------------------------------------------------------------------------
-// Integer, Vec2i and tile forms
-// ---------------------------------------------------------------------------------------------
 
 struct IntCase {
     int64_t value;
@@ -76,7 +70,8 @@ struct TileCase {
 };
 
 TEST(ChunkBytes, TileRecordBothWays) {
-    const TileCase cases[] = {{"foliage", FOLIAGE_TILE, FOLIAGE_RECORD}, {"type 7", ODD_TILE, ODD_RECORD}};
+    const TileCase cases[] = {{"foliage", FOLIAGE_TILE, FOLIAGE_RECORD},
+                              {"type 7", ODD_TILE, ODD_RECORD}};
     for (const TileCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(serialize_tile(c.tile), c.record);
@@ -86,10 +81,6 @@ TEST(ChunkBytes, TileRecordBothWays) {
     const TileType type = deserialize_tile(ODD_RECORD).type;
     EXPECT_EQ(static_cast<int64_t>(type), 7);
 }
-
-// ---------------------------------------------------------------------------------------------
-// Record order
-// ---------------------------------------------------------------------------------------------
 
 TEST(ChunkBytes, RecordsRunXFastest) {
     const Chunk chunk = varied_chunk(Vec2i{3, -4});
@@ -103,18 +94,16 @@ TEST(ChunkBytes, RecordsRunXFastest) {
     const OrderCase examples[] = {{8, 0, 0}, {32, 1, 0}, {776, 0, 1}, {800, 1, 1}, {24560, 31, 31}};
     for (const OrderCase& c : examples) {
         SCOPED_TRACE(c.offset);
-        EXPECT_EQ(Bytes(bytes.begin() + static_cast<long>(c.offset), bytes.begin() + static_cast<long>(c.offset) + 24),
+        EXPECT_EQ(Bytes(bytes.begin() + static_cast<long>(c.offset),
+                        bytes.begin() + static_cast<long>(c.offset) + 24),
                   serialize_tile(chunk.tiles[c.x][c.y]));
     }
     for (std::size_t k = 0; k < 1024; k++) {
         const auto at = bytes.begin() + static_cast<long>(8 + 24 * k);
-        ASSERT_EQ(Bytes(at, at + 24), serialize_tile(chunk.tiles[k % 32][k / 32])) << "record " << k;
+        ASSERT_EQ(Bytes(at, at + 24), serialize_tile(chunk.tiles[k % 32][k / 32]))
+            << "record " << k;
     }
 }
-
-// ---------------------------------------------------------------------------------------------
-// Trace lines
-// ---------------------------------------------------------------------------------------------
 
 TEST(ChunkTrace, WriterPrints1026LinesPositionLast) {
     const Chunk chunk = varied_chunk(Vec2i{-3, 12});
@@ -153,10 +142,6 @@ TEST(ChunkTrace, ReaderOfAnyOtherLengthPrintsTwoLinesAndReadsNoTile) {
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-// Round trip
-// ---------------------------------------------------------------------------------------------
-
 TEST(ChunkRoundTrip, BytesGiveTheSameChunkAndTheSameBytes) {
     const Chunk chunk = varied_chunk(Vec2i{-7, 2147483647});
     const Bytes bytes = quiet_bytes(chunk);
@@ -175,16 +160,13 @@ TEST(ChunkRoundTrip, ZeroBytesAreAZeroChunk) {
     EXPECT_TRUE(chunks_equal(zero_chunk(Vec2i{0, 0}), chunk));
 }
 
-// ---------------------------------------------------------------------------------------------
-// Generated chunks and tile addressing
-// ---------------------------------------------------------------------------------------------
-
 TEST(GeneratedChunk, IsFoliageEverywhereAndRepeatable) {
     const Chunk chunk = generate_chunk(Vec2i{-3, 7});
     EXPECT_EQ(Vec2i(chunk.position), (Vec2i{-3, 7}));
     for (int x = 0; x < CHUNK_SIZE; x++) {
         for (int y = 0; y < CHUNK_SIZE; y++) {
-            ASSERT_EQ(std::memcmp(&chunk.tiles[x][y], &FOLIAGE_TILE, sizeof(Tile)), 0) << x << ", " << y;
+            ASSERT_EQ(std::memcmp(&chunk.tiles[x][y], &FOLIAGE_TILE, sizeof(Tile)), 0)
+                << x << ", " << y;
         }
     }
     const Chunk again = generate_chunk(Vec2i{-3, 7});
@@ -203,9 +185,15 @@ TEST(ChunkTile, IndexIsColumnThenRowIntoTheChunkItself) {
 
 TEST(ChunkTileDeathTest, IndexOutsideTheGridStopsTheProgram) {
     Chunk chunk = generate_chunk(Vec2i{0, 0});
-    const Vec2i outside[] = {{32, 0}, {-1, 0}, {0, 32}, {0, -1}};
-    for (const Vec2i local : outside) {
-        SCOPED_TRACE(vec2i_text(local));
-        EXPECT_DEATH((void)get_chunk_tile(chunk, local), "out of range");
+    const struct {
+        Vec2i local;
+        std::string index;
+    } cases[] = {{{32, 0}, "Column index 32"},
+                 {{-1, 0}, "Column index -1"},
+                 {{0, 32}, "Row index 32"},
+                 {{0, -1}, "Row index -1"}};
+    for (const auto& c : cases) {
+        EXPECT_EXIT(get_chunk_tile(chunk, c.local), testing::ExitedWithCode(1),
+                    "panic: " + c.index + " is out of range");
     }
 }

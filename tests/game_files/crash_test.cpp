@@ -1,14 +1,12 @@
 // A save killed part-way through writing its file must leave every chunk file as it was. A child
 // process saves under a file-size limit smaller than one chunk file, so the kernel kills it with
-// SIGXFSZ on the write that crosses the limit; its standard output goes into a pipe, which the limit
-// does not apply to, and the parent reads it all and then looks at the files.
+// SIGXFSZ on the write that crosses the limit; its standard output goes into a pipe, which the
+// limit does not apply to, and the parent reads it all and then looks at the files.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,7 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include <gtest/gtest.h>
+
+#include "tests/game_files/test_support.h"
 
 using Names = std::vector<std::string>;
 
@@ -46,7 +46,8 @@ ChildResult save_in_limited_child(const std::vector<Chunk>& chunks, const World&
         if (dup2(pipe_fds[1], STDOUT_FILENO) < 0) _exit(101);
         const rlimit no_core{0, 0};
         const rlimit small{FILE_SIZE_LIMIT, FILE_SIZE_LIMIT};
-        if (setrlimit(RLIMIT_CORE, &no_core) != 0 || setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(102);
+        if (setrlimit(RLIMIT_CORE, &no_core) != 0 || setrlimit(RLIMIT_FSIZE, &small) != 0)
+            _exit(102);
         signal(SIGXFSZ, SIG_DFL);
         for (const Chunk& chunk : chunks) save_chunk(chunk, world);
         _exit(0);  // reached only when no write crossed the limit
@@ -102,7 +103,8 @@ TEST(SaveCrash, KilledMidWriteLeavesEveryChunkFileAsItWas) {
         EXPECT_EQ(read_file(chunk_path(old_b)), bytes_b);
         EXPECT_EQ(kind_of(chunk_path(fresh)), Kind::ABSENT);
 
-        // Whatever the crash left beside the files, the next save goes through and leaves only chunk files.
+        // Whatever the crash left beside the files, the next save goes through and leaves only
+        // chunk files.
         testing::internal::CaptureStdout();
         save_chunk(saves[0], world);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), save_trace(c.first));

@@ -1,5 +1,5 @@
 // Scratch worlds, file helpers, test chunks and expected trace text for the chunk file tests.
-#include "test_support.h"
+#include "tests/game_files/test_support.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,10 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-
-// ---------------------------------------------------------------------------------------------
-// Scratch world
-// ---------------------------------------------------------------------------------------------
 
 ScratchWorld::ScratchWorld() {
     previous_mask = umask(022);
@@ -35,17 +31,14 @@ ScratchWorld::~ScratchWorld() {
     std::filesystem::remove_all(path, ignored);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Files
-// ---------------------------------------------------------------------------------------------
-
 Bytes read_file(const std::string& path) {
     Bytes bytes;
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return bytes;
     uint8_t buffer[4096];
     ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+    while ((got = read(fd, buffer, sizeof buffer)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
     close(fd);
     return bytes;
 }
@@ -91,10 +84,6 @@ std::string chunk_name(Vec2i position) {
 
 std::string chunk_path(Vec2i position) { return CHUNK_DIR + "/" + chunk_name(position); }
 
-// ---------------------------------------------------------------------------------------------
-// Chunks
-// ---------------------------------------------------------------------------------------------
-
 Chunk varied_chunk(Vec2i position) {
     const TileType types[] = {NOTHING, WALL, FOLIAGE, static_cast<TileType>(7)};
     Chunk chunk{};
@@ -139,23 +128,21 @@ testing::AssertionResult chunks_equal(const Chunk& expected, const Chunk& actual
     const Vec2i e = expected.position;
     const Vec2i a = actual.position;
     if (!(e == a)) {
-        return testing::AssertionFailure() << "position " << vec2i_text(a) << ", expected " << vec2i_text(e);
+        return testing::AssertionFailure()
+               << "position " << vec2i_text(a) << ", expected " << vec2i_text(e);
     }
     for (int y = 0; y < CHUNK_SIZE; y++) {
         for (int x = 0; x < CHUNK_SIZE; x++) {
             if (std::memcmp(&expected.tiles[x][y], &actual.tiles[x][y], sizeof(Tile)) != 0) {
                 const TileType type = actual.tiles[x][y].type;
-                return testing::AssertionFailure() << "tile (" << x << ", " << y << ") differs; its type is "
-                                                   << static_cast<int64_t>(type);
+                return testing::AssertionFailure()
+                       << "tile (" << x << ", " << y << ") differs; its type is "
+                       << static_cast<int64_t>(type);
             }
         }
     }
     return testing::AssertionFailure() << "chunks differ";
 }
-
-// ---------------------------------------------------------------------------------------------
-// Expected trace text
-// ---------------------------------------------------------------------------------------------
 
 std::string vec2i_text(Vec2i v) {
     return "Vec2i{x = " + std::to_string(v.x) + ", y = " + std::to_string(v.y) + "}";
@@ -169,7 +156,9 @@ std::string serialize_trace(Vec2i position) {
     return text;
 }
 
-std::string save_trace(Vec2i position) { return serialize_trace(position) + "Writing chunk data: 24584 bytes\n"; }
+std::string save_trace(Vec2i position) {
+    return serialize_trace(position) + "Writing chunk data: 24584 bytes\n";
+}
 
 std::string deserialize_trace() {
     std::string text;
@@ -182,8 +171,8 @@ std::string deserialize_trace() {
 }
 
 std::string mismatch_trace(std::size_t length, Vec2i position) {
-    return "Error: Data size mismatch. Expected size: 24584, Actual size: " + std::to_string(length) +
-           "\nChunk position: " + vec2i_text(position) + "\n";
+    return "Error: Data size mismatch. Expected size: 24584, Actual size: " +
+           std::to_string(length) + "\nChunk position: " + vec2i_text(position) + "\n";
 }
 
 std::string missing_file_line(Vec2i position) {

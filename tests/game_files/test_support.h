@@ -1,21 +1,17 @@
-// What the chunk file tests share: a scratch world on disk, whole-file helpers, the chunks the tests
-// write, and the exact trace text that the chunk writer and reader print, built here independently of
-// the game's formatter.
+// What the chunk file tests share: a scratch world on disk, whole-file helpers, the chunks the
+// tests write, and the exact trace text that the chunk writer and reader print, built here
+// independently of the game's formatter.
 #pragma once
 
 #include <sys/types.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "world.h"
+#include <gtest/gtest.h>
 
-// ---------------------------------------------------------------------------------------------
-// Constants and types
-// ---------------------------------------------------------------------------------------------
+#include "game/world.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -40,10 +36,6 @@ struct ScratchWorld {
 // What stands at a path, not following links.
 enum class Kind { ABSENT, REGULAR, DIRECTORY, OTHER };
 
-// ---------------------------------------------------------------------------------------------
-// Files
-// ---------------------------------------------------------------------------------------------
-
 Bytes read_file(const std::string& path);  // empty when it cannot be read
 bool write_file(const std::string& path, const Bytes& bytes, mode_t mode);
 Kind kind_of(const std::string& path);
@@ -51,10 +43,6 @@ mode_t mode_of(const std::string& path);                      // permission bits
 std::vector<std::string> entries_of(const std::string& dir);  // sorted, without "." and ".."
 std::string chunk_path(Vec2i position);                       // "<CHUNK_DIR>/<x>_<y>.chunk"
 std::string chunk_name(Vec2i position);                       // "<x>_<y>.chunk"
-
-// ---------------------------------------------------------------------------------------------
-// Chunks
-// ---------------------------------------------------------------------------------------------
 
 // A chunk whose 1024 tiles all differ: sheet (x - 40, -3y), every colour byte varied, the types
 // NOTHING, WALL, FOLIAGE and 7 in turn, and extras that reach both ends of the 32-bit range.
@@ -70,10 +58,6 @@ Bytes quiet_bytes(const Chunk& chunk);
 
 // Equal byte for byte; on a difference it names the position or the first tile that differs.
 testing::AssertionResult chunks_equal(const Chunk& expected, const Chunk& actual);
-
-// ---------------------------------------------------------------------------------------------
-// Expected trace text, every line ending in "\n"
-// ---------------------------------------------------------------------------------------------
 
 std::string vec2i_text(Vec2i v);                                 // "Vec2i{x = 1, y = -2}"
 std::string serialize_trace(Vec2i position);                     // the writer's 1026 lines

@@ -7,17 +7,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include <gtest/gtest.h>
+
+#include "tests/game_files/test_support.h"
 
 using Names = std::vector<std::string>;
 
-#define SKIP_UNLESS_UNPRIVILEGED()                                                            \
-    if (geteuid() == 0) GTEST_SKIP() << "the superuser is never refused; ctest runs these as nobody"
+#define SKIP_UNLESS_UNPRIVILEGED()                                                             \
+    if (geteuid() == 0) GTEST_SKIP() << "the superuser is never refused; ctest runs these as " \
+                                        "nobody"
 
 TEST(UnprivilegedChunkFiles, SaveOverAFileWeMayNotWriteFailsWithEaccesAndKeepsIt) {
     SKIP_UNLESS_UNPRIVILEGED();
@@ -30,7 +31,8 @@ TEST(UnprivilegedChunkFiles, SaveOverAFileWeMayNotWriteFailsWithEaccesAndKeepsIt
 
     testing::internal::CaptureStdout();
     save_chunk(varied_chunk(at), world);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), save_trace(at) + "Failed to save chunk: EACCES\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              save_trace(at) + "Failed to save chunk: EACCES\n");
     EXPECT_EQ(read_file(chunk_path(at)), before);
     EXPECT_EQ(mode_of(chunk_path(at)), 0444u);
     EXPECT_EQ(entries_of(CHUNK_DIR), Names{chunk_name(at)});
@@ -76,7 +78,8 @@ TEST(ForeignChunkFiles, DamagedFileOfAnotherOwnerIsKeptAside) {
     const Bytes damaged(100, 7);
     ASSERT_TRUE(write_file(chunk_path(at), damaged, 0644));  // the superuser's file
     ASSERT_EQ(chmod(scratch.path.c_str(), 0755), 0);
-    for (const std::string& dir : {scratch.path, std::string("data"), std::string("data/worlds"), WORLD_DIR, CHUNK_DIR}) {
+    for (const std::string& dir :
+         {scratch.path, std::string("data"), std::string("data/worlds"), WORLD_DIR, CHUNK_DIR}) {
         ASSERT_EQ(chown(dir.c_str(), nobody->pw_uid, nobody->pw_gid), 0) << dir;
     }
 

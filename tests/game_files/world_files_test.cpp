@@ -1,17 +1,17 @@
 // The world's directories and chunk files on a real file system, each test in a fresh scratch
-// directory: what create_world makes, what save_chunk writes or refuses to write, and what load_chunk
-// returns and leaves behind for missing, saved, empty, damaged and misplaced files.
+// directory: what create_world makes, what save_chunk writes or refuses to write, and what
+// load_chunk returns and leaves behind for missing, saved, empty, damaged and misplaced files.
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include "test_support.h"
+#include <gtest/gtest.h>
+
+#include "tests/game_files/test_support.h"
 
 using Names = std::vector<std::string>;
 
@@ -38,10 +38,6 @@ Loaded load_output(Vec2i position, const World& world) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-// create_world
-// ---------------------------------------------------------------------------------------------
-
 struct MaskCase {
     mode_t mask;
     mode_t directory_mode;
@@ -57,7 +53,8 @@ TEST(CreateWorld, FirstStartMakesBothDirectoriesWithOneLineAndSecondStartNone) {
 
         testing::internal::CaptureStdout();
         const World world = create_world("test_world");
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Data dir: data/worlds/test_world does not exist\n");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Data dir: data/worlds/test_world does not exist\n");
         EXPECT_EQ(world.data_path, WORLD_DIR);
         EXPECT_TRUE(world.chunks.empty());
         EXPECT_EQ(kind_of(WORLD_DIR), Kind::DIRECTORY);
@@ -91,14 +88,11 @@ TEST(CreateWorld, MissingWorldsDirectoryGivesTheLineAndCreatesNothing) {
     ASSERT_EQ(rmdir("data/worlds"), 0);
     testing::internal::CaptureStdout();
     const World world = create_world("test_world");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Data dir: data/worlds/test_world does not exist\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Data dir: data/worlds/test_world does not exist\n");
     EXPECT_EQ(world.data_path, WORLD_DIR);
     EXPECT_EQ(entries_of("data"), Names{});
 }
-
-// ---------------------------------------------------------------------------------------------
-// save_chunk
-// ---------------------------------------------------------------------------------------------
 
 TEST(SaveChunk, WritesTheFileNamedAfterTheStoredPositionAndReplacesItWhole) {
     ScratchWorld scratch;
@@ -176,7 +170,8 @@ TEST(SaveChunk, DirectoryAtTheFilesPathFailsWithEisdirAndIsLeftAlone) {
     ASSERT_EQ(mkdir(chunk_path(at).c_str(), 0755), 0);
     ASSERT_TRUE(write_file(chunk_path(at) + "/inside", Bytes{1, 2, 3}, 0644));
 
-    EXPECT_EQ(save_output(varied_chunk(at), world), save_trace(at) + "Failed to save chunk: EISDIR\n");
+    EXPECT_EQ(save_output(varied_chunk(at), world),
+              save_trace(at) + "Failed to save chunk: EISDIR\n");
     EXPECT_EQ(kind_of(chunk_path(at)), Kind::DIRECTORY);
     EXPECT_EQ(entries_of(chunk_path(at)), Names{"inside"});
     EXPECT_EQ(read_file(chunk_path(at) + "/inside"), (Bytes{1, 2, 3}));
@@ -191,13 +186,10 @@ TEST(SaveChunk, RemovedWorldDirectoryFailsWithEnoentAndMakesNothing) {
     std::filesystem::remove_all(WORLD_DIR, error);
     ASSERT_FALSE(error);
 
-    EXPECT_EQ(save_output(varied_chunk(Vec2i{0, 0}), world), save_trace(Vec2i{0, 0}) + "Failed to save chunk: ENOENT\n");
+    EXPECT_EQ(save_output(varied_chunk(Vec2i{0, 0}), world),
+              save_trace(Vec2i{0, 0}) + "Failed to save chunk: ENOENT\n");
     EXPECT_EQ(entries_of("data/worlds"), Names{});
 }
-
-// ---------------------------------------------------------------------------------------------
-// load_chunk
-// ---------------------------------------------------------------------------------------------
 
 TEST(LoadChunk, MissingFileGivesTheLineAndAGeneratedChunk) {
     ScratchWorld scratch;
@@ -236,8 +228,8 @@ TEST(LoadChunk, EmptyFileGivesAnEmptyChunkAtTheRequestedPositionAndStays) {
 
 struct DamagedCase {
     Bytes bytes;
-    Vec2i header;          // what the reader's position line shows
-    const char* kept_as;   // the name it is renamed to
+    Vec2i header;         // what the reader's position line shows
+    const char* kept_as;  // the name it is renamed to
 };
 
 TEST(LoadChunk, DamagedFilesGiveAnEmptyChunkAtTheRequestedPositionAndAreKeptAside) {
@@ -265,7 +257,8 @@ TEST(LoadChunk, DamagedFilesGiveAnEmptyChunkAtTheRequestedPositionAndAreKeptAsid
         EXPECT_EQ(entries_of(CHUNK_DIR), kept);
     }
     // No copy was written over by a later one.
-    for (const DamagedCase& c : cases) EXPECT_EQ(read_file(CHUNK_DIR + "/" + c.kept_as), c.bytes) << c.kept_as;
+    for (const DamagedCase& c : cases)
+        EXPECT_EQ(read_file(CHUNK_DIR + "/" + c.kept_as), c.bytes) << c.kept_as;
 }
 
 TEST(LoadChunk, FileWhoseHeaderNamesAnotherChunkIsTakenAtTheRequestedPosition) {

@@ -1,19 +1,15 @@
 // The four unit conversions: tile to chunk and local position, grid to chunk, and the two vector
 // conversions, including the values that do not fit and the floats that are not numbers.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "math.h"
-#include "world.h"
+#include <gtest/gtest.h>
+
+#include "game/math.h"
+#include "game/world.h"
 
 namespace {
-
-// ---------------------------------------------------------------------------------------------
-// Constants
-// ---------------------------------------------------------------------------------------------
 
 constexpr int64_t I32_MIN = -2147483648LL;
 constexpr int64_t I64_MIN = std::numeric_limits<int64_t>::min();
@@ -22,10 +18,6 @@ constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float INF = std::numeric_limits<float>::infinity();
 constexpr float TWO_POW_31 = 2147483648.0f;
 constexpr float TWO_POW_36 = 68719476736.0f;
-
-// ---------------------------------------------------------------------------------------------
-// Tile to chunk and local position
-// ---------------------------------------------------------------------------------------------
 
 struct TileCase {
     int64_t tile;
@@ -75,10 +67,6 @@ TEST(TilePosition, EveryTileNearTheOriginRoundTrips) {
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-// Grid position to chunk
-// ---------------------------------------------------------------------------------------------
-
 struct GridCase {
     Vector2 grid;
     Vec2i chunk;
@@ -104,10 +92,6 @@ TEST(GridPosition, ChunkThatHoldsIt) {
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-// Vector conversions
-// ---------------------------------------------------------------------------------------------
-
 const GridCase TRUNCATION_CASES[] = {
     {{5, -3}, {5, -3}},
     {{-0.5f, 0.5f}, {0, 0}},
@@ -116,7 +100,8 @@ const GridCase TRUNCATION_CASES[] = {
     {{INF, -INF}, {I32_MIN, I32_MIN}},
     {{3.0e9f, -3.0e9f}, {I32_MIN, I32_MIN}},
     {{-TWO_POW_31, TWO_POW_31}, {I32_MIN, I32_MIN}},  // -2^31 is its own value, 2^31 does not fit
-    {{std::nextafter(TWO_POW_31, 0.0f), std::nextafter(-TWO_POW_31, 0.0f)}, {2147483520, -2147483520}},
+    {{std::nextafter(TWO_POW_31, 0.0f), std::nextafter(-TWO_POW_31, 0.0f)},
+     {2147483520, -2147483520}},
     {{std::nextafter(-TWO_POW_31, -INF), 16777216}, {I32_MIN, 16777216}},
 };
 

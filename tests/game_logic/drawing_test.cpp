@@ -1,18 +1,14 @@
 // Drawing the world and the player, seen through the DrawTextureRec calls that the raylib stub
 // records: which tiles are drawn, where, from which sheet cell and with which tint.
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <set>
 #include <utility>
 
-#include "logic_support.h"
+#include <gtest/gtest.h>
+
+#include "tests/game_logic/logic_support.h"
 
 namespace {
-
-// ---------------------------------------------------------------------------------------------
-// Constants and fixture
-// ---------------------------------------------------------------------------------------------
 
 constexpr unsigned SHEET_ID = 4242;  // recognisable texture id for the loaded sheet
 
@@ -55,10 +51,6 @@ Chunk chunk_with_one_tile(Vec2i position, int64_t x, int64_t y, Tile tile) {
     return chunk;
 }
 
-// ---------------------------------------------------------------------------------------------
-// World
-// ---------------------------------------------------------------------------------------------
-
 TEST_F(DrawingTest, NothingToDrawWithoutChunksOrInAnEmptyChunk) {
     draw_world(world);
     EXPECT_TRUE(raylib_stub.draws.empty());
@@ -84,7 +76,8 @@ TEST_F(DrawingTest, GeneratedChunkCoversItsSquareWithGreenFoliage) {
     }
     std::set<std::pair<float, float>> expected;
     for (int i = 0; i < 32; i++) {
-        for (int j = 0; j < 32; j++) expected.insert({static_cast<float>(16 * i), static_cast<float>(16 * j)});
+        for (int j = 0; j < 32; j++)
+            expected.insert({static_cast<float>(16 * i), static_cast<float>(16 * j)});
     }
     EXPECT_EQ(places, expected);
 }
@@ -96,7 +89,8 @@ TEST_F(DrawingTest, EveryResidentChunkIsDrawn) {
     draw_world(world);
     ASSERT_EQ(raylib_stub.draws.size(), 4096u);
     std::set<std::pair<float, float>> places;
-    for (const DrawCall& call : raylib_stub.draws) places.insert({call.position.x, call.position.y});
+    for (const DrawCall& call : raylib_stub.draws)
+        places.insert({call.position.x, call.position.y});
     EXPECT_EQ(places.size(), 4096u);
     EXPECT_EQ(*places.begin(), (std::pair<float, float>{-512, -512}));
     EXPECT_EQ(*places.rbegin(), (std::pair<float, float>{496, 496}));
@@ -115,7 +109,11 @@ const PlacementCase PLACEMENTS[] = {
     {"the key places it, not the position field", {2, -1}, {0, 0}, {0, 0}, {1024, -512}},
     {"column 31, row 0", {0, 0}, {0, 0}, {31, 0}, {496, 0}},
     {"column 0, row 31", {0, 0}, {0, 0}, {0, 31}, {0, 496}},
-    {"far chunks: 64-bit pixels", {1 << 30, -(1 << 30)}, {0, 0}, {0, 0}, {549755813888.0f, -549755813888.0f}},
+    {"far chunks: 64-bit pixels",
+     {1 << 30, -(1 << 30)},
+     {0, 0},
+     {0, 0},
+     {549755813888.0f, -549755813888.0f}},
 };
 
 TEST_F(DrawingTest, TileIsDrawnAtItsWorldPixelWithItsOwnCellAndTint) {
@@ -124,7 +122,8 @@ TEST_F(DrawingTest, TileIsDrawnAtItsWorldPixelWithItsOwnCellAndTint) {
         raylib_stub.draws.clear();
         world.chunks.clear();
         const Tile tile{Vec2i{3, 1}, Color{1, 2, 3, 4}, WALL, 0, 0};
-        world.chunks.emplace(c.key, chunk_with_one_tile(c.stored_position, c.local.x, c.local.y, tile));
+        world.chunks.emplace(c.key,
+                             chunk_with_one_tile(c.stored_position, c.local.x, c.local.y, tile));
         draw_world(world);
         ASSERT_EQ(raylib_stub.draws.size(), 1u);
         const DrawCall& call = raylib_stub.draws[0];
@@ -139,7 +138,8 @@ TEST_F(DrawingTest, TileIsDrawnAtItsWorldPixelWithItsOwnCellAndTint) {
 TEST_F(DrawingTest, EveryTypeButNothingIsDrawn) {
     Chunk chunk{};
     const int64_t types[] = {WALL, FOLIAGE, 7, -1, NOTHING};
-    for (int64_t x = 0; x < 5; x++) chunk.tiles[x][0] = Tile{Vec2i{x, 0}, WHITE, static_cast<TileType>(types[x]), 0, 0};
+    for (int64_t x = 0; x < 5; x++)
+        chunk.tiles[x][0] = Tile{Vec2i{x, 0}, WHITE, static_cast<TileType>(types[x]), 0, 0};
     world.chunks.emplace(Vec2i{0, 0}, chunk);
     draw_world(world);
     std::set<float> drawn_x;
@@ -148,12 +148,9 @@ TEST_F(DrawingTest, EveryTypeButNothingIsDrawn) {
     EXPECT_EQ(raylib_stub.draws.size(), 4u);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Player
-// ---------------------------------------------------------------------------------------------
-
 TEST_F(DrawingTest, PlayerIsOneDarkBlueSpriteAtItsPosition) {
-    const Player player{Vector2{-16, 80}, 0, INTERACT, Camera2D{Vector2{640, 360}, Vector2{0, 0}, 0, 2}};
+    const Player player{Vector2{-16, 80}, 0, INTERACT,
+                        Camera2D{Vector2{640, 360}, Vector2{0, 0}, 0, 2}};
     draw_player(player);
     ASSERT_EQ(raylib_stub.draws.size(), 1u);
     const DrawCall& call = raylib_stub.draws[0];

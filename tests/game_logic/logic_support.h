@@ -5,7 +5,6 @@
 // directory holding "data/worlds", and goes back to where it started afterwards.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -17,13 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "player.h"
-#include "raylib_stub.h"
-#include "world.h"
+#include <gtest/gtest.h>
 
-// ---------------------------------------------------------------------------------------------
-// Constants
-// ---------------------------------------------------------------------------------------------
+#include "game/player.h"
+#include "game/world.h"
+#include "tests/support/raylib_stub.h"
 
 inline constexpr std::string_view CHUNK_DIR = "data/worlds/test_world/chunks";
 inline constexpr std::string_view LOAD_SUFFIX = " file does not exist, creating new chunk";
@@ -31,10 +28,6 @@ inline constexpr std::string_view LOAD_PREFIX = "Chunk ";
 inline constexpr std::string_view SAVE_PREFIX = "Before serialization, Chunk position: ";
 inline constexpr std::string_view WRITE_PREFIX = "Writing chunk data: ";
 inline constexpr std::uintmax_t CHUNK_FILE_BYTES = 24584;
-
-// ---------------------------------------------------------------------------------------------
-// Text helpers
-// ---------------------------------------------------------------------------------------------
 
 // How a chunk position prints in the game's lines, built here without the game's formatter.
 inline std::string vec_text(int64_t x, int64_t y) {
@@ -56,8 +49,8 @@ inline void start_capture() { testing::internal::CaptureStdout(); }
 
 inline std::string end_capture() { return testing::internal::GetCapturedStdout(); }
 
-// The chunk traffic in a captured output, in order: "load <pos>" for every chunk generated because it
-// had no file, "save <pos>" for every chunk serialized for writing.
+// The chunk traffic in a captured output, in order: "load <pos>" for every chunk generated because
+// it had no file, "save <pos>" for every chunk serialized for writing.
 inline std::vector<std::string> stream_events(const std::string& output) {
     std::vector<std::string> events;
     for (const std::string& line : split_lines(output)) {
@@ -78,10 +71,6 @@ inline std::size_t count_prefixed(const std::string& output, std::string_view pr
     }
     return count;
 }
-
-// ---------------------------------------------------------------------------------------------
-// Files and the map
-// ---------------------------------------------------------------------------------------------
 
 inline std::string chunk_file(int64_t x, int64_t y) {
     return std::string(CHUNK_DIR) + "/" + std::to_string(x) + "_" + std::to_string(y) + ".chunk";
@@ -104,21 +93,22 @@ inline std::set<std::string> resident_keys(const World& world) {
 }
 
 // A tile's chunk by integer arithmetic, independent of the game's conversions (small tiles only).
-inline int64_t floor_div_chunk(int64_t t) { return t >= 0 ? t / CHUNK_SIZE : -((-t + CHUNK_SIZE - 1) / CHUNK_SIZE); }
+inline int64_t floor_div_chunk(int64_t t) {
+    return t >= 0 ? t / CHUNK_SIZE : -((-t + CHUNK_SIZE - 1) / CHUNK_SIZE);
+}
 
-inline Vec2i chunk_of_tile(Vec2i tile) { return Vec2i{floor_div_chunk(tile.x), floor_div_chunk(tile.y)}; }
+inline Vec2i chunk_of_tile(Vec2i tile) {
+    return Vec2i{floor_div_chunk(tile.x), floor_div_chunk(tile.y)};
+}
 
 // Sets the type of a tile whose chunk must already be resident.
 inline void set_tile_type(World& world, Vec2i tile, TileType type) {
     const Vec2i chunk = chunk_of_tile(tile);
     auto found = world.chunks.find(chunk);
-    ASSERT_NE(found, world.chunks.end()) << "chunk " << vec_text(chunk.x, chunk.y) << " is not resident";
+    ASSERT_NE(found, world.chunks.end())
+        << "chunk " << vec_text(chunk.x, chunk.y) << " is not resident";
     found->second.tiles[tile.x - CHUNK_SIZE * chunk.x][tile.y - CHUNK_SIZE * chunk.y].type = type;
 }
-
-// ---------------------------------------------------------------------------------------------
-// Fixture
-// ---------------------------------------------------------------------------------------------
 
 // A world "test_world" created in a fresh scratch directory; the raylib stub starts fresh.
 struct ScratchWorld : testing::Test {
@@ -128,7 +118,8 @@ struct ScratchWorld : testing::Test {
 
     void SetUp() override {
         previous_dir = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "game-logic-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "game-logic-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         scratch_dir = pattern;
         std::filesystem::current_path(scratch_dir);

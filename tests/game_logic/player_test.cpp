@@ -1,21 +1,17 @@
 // The player's frame: held keys in the order D, A, W, S, walls that stop a step, the cooldown that
 // paces steps by the reported frame times, the streaming after every step, and the camera.
 // Input and time come from the raylib stub; chunks live in real files in a scratch directory.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "logic_support.h"
+#include <gtest/gtest.h>
+
+#include "tests/game_logic/logic_support.h"
 
 namespace {
-
-// ---------------------------------------------------------------------------------------------
-// Fixture
-// ---------------------------------------------------------------------------------------------
 
 // The player as start-up leaves it, at tile (5, 5), with the 25 chunks around it resident.
 struct PlayerTest : ScratchWorld {
@@ -23,15 +19,18 @@ struct PlayerTest : ScratchWorld {
 
     void SetUp() override {
         ScratchWorld::SetUp();
-        player = Player{Vector2{80, 80}, 0, INTERACT, Camera2D{Vector2{640, 360}, Vector2{0, 0}, 0, 2}};
+        player =
+            Player{Vector2{80, 80}, 0, INTERACT, Camera2D{Vector2{640, 360}, Vector2{0, 0}, 0, 2}};
         start_capture();
         load_nearby_chunks(world, get_player_grid_position(player));
         end_capture();
     }
 
-    // Puts the player on a tile with the chunks around it resident, as after the steps that led there.
+    // Puts the player on a tile with the chunks around it resident, as after the steps that led
+    // there.
     void place_player(int64_t gx, int64_t gy) {
-        player.position = Vector2{static_cast<float>(gx * TILE_SIZE), static_cast<float>(gy * TILE_SIZE)};
+        player.position =
+            Vector2{static_cast<float>(gx * TILE_SIZE), static_cast<float>(gy * TILE_SIZE)};
         start_capture();
         load_nearby_chunks(world, get_player_grid_position(player));
         end_capture();
@@ -60,10 +59,6 @@ std::vector<std::string> loads_of(const std::vector<Vec2i>& positions) {
     return events;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Steps and walls
-// ---------------------------------------------------------------------------------------------
-
 TEST_F(PlayerTest, HeldKeyStepsAtOnceFromTheStart) {
     hold({KEY_D});
     EXPECT_EQ(frame(), "");  // inside chunk (0, 0): nothing to load, nothing far
@@ -78,7 +73,8 @@ TEST_F(PlayerTest, HeldKeyStepsAtOnceFromTheStart) {
 }
 
 TEST_F(PlayerTest, BlockedStepStreamsNothingAndIsTriedAgainNextFrame) {
-    world.chunks.emplace(Vec2i{10, 10}, generate_chunk(Vec2i{10, 10}));  // dropped by any streaming pass
+    world.chunks.emplace(Vec2i{10, 10},
+                         generate_chunk(Vec2i{10, 10}));  // dropped by any streaming pass
     set_tile_type(world, Vec2i{6, 5}, WALL);
     hold({KEY_D});
     EXPECT_EQ(frame(), "");
@@ -103,14 +99,22 @@ struct KeyCase {
 
 const KeyCase KEY_CASES[] = {
     {"D, A with a wall right: A steps left", {KEY_D, KEY_A}, {{6, 5}}, {64, 80}, 0.15f},
-    {"D, W with a wall right: W tests straight above", {KEY_D, KEY_W}, {{6, 5}, {6, 4}}, {80, 64}, 0.15f},
+    {"D, W with a wall right: W tests straight above",
+     {KEY_D, KEY_W},
+     {{6, 5}, {6, 4}},
+     {80, 64},
+     0.15f},
     {"D, S: S tests below the new place", {KEY_D, KEY_S}, {{5, 6}}, {96, 96}, 0.15f},
     {"A, W with a wall left: W tests straight above", {KEY_A, KEY_W}, {{4, 5}}, {80, 64}, 0.15f},
     {"D, A free: right and back", {KEY_D, KEY_A}, {}, {80, 80}, 0.15f},
     {"all four free: a loop", {KEY_D, KEY_A, KEY_W, KEY_S}, {}, {80, 80}, 0.15f},
     {"W blocked, S steps", {KEY_W, KEY_S}, {{5, 4}}, {80, 96}, 0.15f},
     {"a wall under the player does not hold it", {KEY_D}, {{5, 5}}, {96, 80}, 0.15f},
-    {"every way blocked", {KEY_D, KEY_A, KEY_W, KEY_S}, {{6, 5}, {4, 5}, {5, 4}, {5, 6}}, {80, 80}, 0},
+    {"every way blocked",
+     {KEY_D, KEY_A, KEY_W, KEY_S},
+     {{6, 5}, {4, 5}, {5, 4}, {5, 6}},
+     {80, 80},
+     0},
     {"no key", {}, {}, {80, 80}, 0},
 };
 
@@ -168,17 +172,16 @@ TEST_F(PlayerTest, StepLeftOfTileZeroTestsTheLastColumnOfChunkMinusOne) {
     expect_position(player, 0, 80);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Streaming after each step
-// ---------------------------------------------------------------------------------------------
-
 TEST_F(PlayerTest, TwoStepsInOneFrameStreamTwice) {
     place_player(31, 31);
     set_tile_type(world, Vec2i{31, 32}, WALL);  // below the start: S must test from the new place
     hold({KEY_D, KEY_S});
     const std::vector<std::string> events = stream_events(frame());
     // Into chunk (1, 0): column x = 3; then into chunk (1, 1): row y = 3.
-    EXPECT_EQ(events, loads_of({{3, -2}, {3, -1}, {3, 0}, {3, 1}, {3, 2}, {-1, 3}, {0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_EQ(
+        events,
+        loads_of(
+            {{3, -2}, {3, -1}, {3, 0}, {3, 1}, {3, 2}, {-1, 3}, {0, 3}, {1, 3}, {2, 3}, {3, 3}}));
     expect_position(player, 512, 512);
     EXPECT_EQ(player.move_cooldown, 0.15f);
 }
@@ -186,7 +189,8 @@ TEST_F(PlayerTest, TwoStepsInOneFrameStreamTwice) {
 TEST_F(PlayerTest, StepAndStepBackEachUnloadAroundTheirOwnChunk) {
     place_player(31, 5);
     world.chunks.emplace(Vec2i{-3, 0}, generate_chunk(Vec2i{-3, 0}));  // far once in chunk (1, 0)
-    world.chunks.emplace(Vec2i{4, 0}, generate_chunk(Vec2i{4, 0}));    // far once back in chunk (0, 0)
+    world.chunks.emplace(Vec2i{4, 0},
+                         generate_chunk(Vec2i{4, 0}));  // far once back in chunk (0, 0)
     hold({KEY_D, KEY_A});
     std::vector<std::string> expected = loads_of({{3, -2}, {3, -1}, {3, 0}, {3, 1}, {3, 2}});
     expected.push_back("save " + vec_text(-3, 0));
@@ -207,19 +211,17 @@ TEST_F(PlayerTest, AfterAStepIntoANewChunkResidencyFollowsThePlayer) {
     ASSERT_EQ(world_pos_to_chunk_pos(get_player_grid_position(player)), (Vec2i{1, 0}));
 
     for (int64_t dx = -2; dx <= 2; dx++) {
-        for (int64_t dy = -2; dy <= 2; dy++) EXPECT_EQ(world.chunks.count(Vec2i{1 + dx, dy}), 1u) << dx << "," << dy;
+        for (int64_t dy = -2; dy <= 2; dy++)
+            EXPECT_EQ(world.chunks.count(Vec2i{1 + dx, dy}), 1u) << dx << "," << dy;
     }
     for (const auto& entry : world.chunks) {
         EXPECT_LE(std::abs(entry.first.x - 1), 3) << vec_text(entry.first.x, entry.first.y);
         EXPECT_LE(std::abs(entry.first.y), 3) << vec_text(entry.first.x, entry.first.y);
     }
     for (const Vec2i p : stay) EXPECT_EQ(world.chunks.count(p), 1u) << vec_text(p.x, p.y);
-    for (const Vec2i p : go) EXPECT_TRUE(std::filesystem::exists(chunk_file(p.x, p.y))) << vec_text(p.x, p.y);
+    for (const Vec2i p : go)
+        EXPECT_TRUE(std::filesystem::exists(chunk_file(p.x, p.y))) << vec_text(p.x, p.y);
 }
-
-// ---------------------------------------------------------------------------------------------
-// Cooldown pacing
-// ---------------------------------------------------------------------------------------------
 
 // The frames in which a held key steps: the cooldown, reduced once a frame while above 0, lets the
 // key through in the frame it reaches 0 or below, and every step sets it back to exactly 0.15.
@@ -247,9 +249,14 @@ std::vector<float> repeated(std::initializer_list<float> pattern, std::size_t fr
 
 TEST_F(PlayerTest, HeldKeyStepsWhenTheFrameTimesSinceTheLastStepReachTheCooldown) {
     const std::vector<std::vector<float>> runs = {
-        repeated({1.0f / 60}, 40),         repeated({0.05f}, 30),  repeated({1.0f / 30}, 30),
-        repeated({0.15f}, 6),              repeated({0.2f}, 6),    repeated({0.1f, 0.03f, 0.02f, 0.07f}, 30),
-        repeated({0.001f, 0.149f}, 20),    repeated({0.0f, 0.3f, 0.0f}, 12),
+        repeated({1.0f / 60}, 40),
+        repeated({0.05f}, 30),
+        repeated({1.0f / 30}, 30),
+        repeated({0.15f}, 6),
+        repeated({0.2f}, 6),
+        repeated({0.1f, 0.03f, 0.02f, 0.07f}, 30),
+        repeated({0.001f, 0.149f}, 20),
+        repeated({0.0f, 0.3f, 0.0f}, 12),
     };
     for (std::size_t r = 0; r < runs.size(); r++) {
         SCOPED_TRACE(testing::Message() << "run " << r << ", first frame time " << runs[r][0]);
@@ -290,10 +297,6 @@ TEST_F(PlayerTest, CooldownBelowZeroIsKeptUntilTheNextStepResetsIt) {
     expect_position(player, 112, 80);
     EXPECT_EQ(player.move_cooldown, 0.15f);
 }
-
-// ---------------------------------------------------------------------------------------------
-// Camera
-// ---------------------------------------------------------------------------------------------
 
 TEST_F(PlayerTest, ResizedWindowRecentresTheCamera) {
     raylib_stub.window_resized = true;

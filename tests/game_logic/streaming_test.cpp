@@ -1,7 +1,6 @@
 // The chunk map: which chunks streaming requests and in what order, which it writes out and drops,
 // saving the whole world with its stop on a missing directory, and tile lookups by world position.
 // Everything goes through real chunk files in a scratch directory.
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,13 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "logic_support.h"
+#include <gtest/gtest.h>
+
+#include "tests/game_logic/logic_support.h"
 
 namespace {
-
-// ---------------------------------------------------------------------------------------------
-// Helpers
-// ---------------------------------------------------------------------------------------------
 
 // The load lines that a first pass around chunk (cx, cy) prints, column by column.
 std::vector<std::string> column_order_loads(int64_t cx, int64_t cy) {
@@ -35,7 +32,9 @@ std::vector<std::string> events_for(const char* kind, const std::vector<Vec2i>& 
     return events;
 }
 
-std::multiset<std::string> sorted(const std::vector<std::string>& items) { return {items.begin(), items.end()}; }
+std::multiset<std::string> sorted(const std::vector<std::string>& items) {
+    return {items.begin(), items.end()};
+}
 
 std::set<std::string> key_set(const std::vector<Vec2i>& positions) {
     std::set<std::string> keys;
@@ -70,10 +69,6 @@ Chunk read_back(World& world, Vec2i position) {
 
 using StreamingTest = ScratchWorld;
 
-// ---------------------------------------------------------------------------------------------
-// Loading around a centre
-// ---------------------------------------------------------------------------------------------
-
 TEST_F(StreamingTest, FirstPassGeneratesTwentyFiveChunksColumnByColumn) {
     start_capture();
     load_nearby_chunks(world, Vector2{5, 5});
@@ -94,10 +89,6 @@ TEST_F(StreamingTest, CentreIsTheChunkHoldingTheGridPosition) {
     EXPECT_EQ(split_lines(end_capture()), column_order_loads(-1, 1));
 }
 
-// ---------------------------------------------------------------------------------------------
-// Unloading far chunks
-// ---------------------------------------------------------------------------------------------
-
 TEST_F(StreamingTest, UnloadWritesAndDropsOnlyChunksBeyondThree) {
     const std::vector<Vec2i> near = {{3, 3}, {-3, 0}, {0, 3}};
     const std::vector<Vec2i> far = {{4, 0}, {0, -4}, {-4, 4}};
@@ -113,7 +104,8 @@ TEST_F(StreamingTest, UnloadWritesAndDropsOnlyChunksBeyondThree) {
     EXPECT_EQ(resident_keys(world), key_set(near));
     EXPECT_EQ(sorted(stream_events(out)), sorted(events_for("save", far)));
     EXPECT_EQ(count_prefixed(out, WRITE_PREFIX), 3u);
-    EXPECT_EQ(chunk_dir_entries(), (std::set<std::string>{"4_0.chunk", "0_-4.chunk", "-4_4.chunk"}));
+    EXPECT_EQ(chunk_dir_entries(),
+              (std::set<std::string>{"4_0.chunk", "0_-4.chunk", "-4_4.chunk"}));
     for (std::size_t i = 0; i < far.size(); i++) {
         const Vec2i p = far[i];
         SCOPED_TRACE(vec_text(p.x, p.y));
@@ -148,7 +140,8 @@ TEST_F(StreamingTest, CrossingChunkBordersLoadsAheadAndDropsOnlyBeyondThree) {
     unload_far_chunks(world, Vec2i{2, 0});
     const std::vector<std::string> events = stream_events(end_capture());
     ASSERT_EQ(events.size(), 10u);
-    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 5), events_for("load", column(4)));
+    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 5),
+              events_for("load", column(4)));
     EXPECT_EQ(sorted({events.begin() + 5, events.end()}), sorted(events_for("save", column(-2))));
     EXPECT_EQ(resident_keys(world), key_set(block(-1, 4, -2, 2)));
     std::set<std::string> files;
@@ -195,13 +188,10 @@ TEST_F(StreamingTest, ADroppedChunkComesBackFromItsFile) {
     unload_far_chunks(world, Vec2i{0, 0});
     const Chunk& back = get_chunk(world, Vec2i{5, 0});
     const std::string out = end_capture();
-    EXPECT_TRUE(stream_events(out) == events_for("save", {{5, 0}})) << "read from its file, not generated";
+    EXPECT_TRUE(stream_events(out) == events_for("save", {{5, 0}}))
+        << "read from its file, not generated";
     EXPECT_EQ(back.tiles[1][2].extra1, 42);
 }
-
-// ---------------------------------------------------------------------------------------------
-// Saving the world
-// ---------------------------------------------------------------------------------------------
 
 TEST_F(StreamingTest, SavingAnEmptyWorldOnlyAnnouncesIt) {
     start_capture();
@@ -237,7 +227,8 @@ void remove_child_scratch_dir() {
 TEST_F(StreamingTest, SavingWithoutAWorldDirectoryStops) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::ofstream("data/worlds/plain_file") << "not a directory";
-    const char* const STOP = "^game/world\\.cpp\\([0-9]+:[0-9]+\\) panic: World has invalid data_path\n$";
+    const char* const STOP =
+        "^game/world\\.cpp\\([0-9]+:[0-9]+\\) panic: World has invalid data_path\n$";
     for (const char* path : {"data/worlds/missing", "data/worlds/plain_file"}) {
         SCOPED_TRACE(path);
         world.data_path = path;
@@ -255,10 +246,6 @@ TEST_F(StreamingTest, SavingWithoutAWorldDirectoryStops) {
             testing::ExitedWithCode(1), STOP);
     }
 }
-
-// ---------------------------------------------------------------------------------------------
-// Tiles by world position
-// ---------------------------------------------------------------------------------------------
 
 // Every tile of a chunk tells which chunk it belongs to and where in it it lies.
 Chunk labelled_chunk(Vec2i position, int64_t label) {
@@ -287,7 +274,8 @@ constexpr TileLookupCase TILE_LOOKUPS[] = {
 
 TEST_F(StreamingTest, WorldTileComesFromTheChunkUnderItsKey) {
     int64_t label = 1;
-    for (const TileLookupCase& c : TILE_LOOKUPS) world.chunks.emplace(c.key, labelled_chunk(c.key, label++));
+    for (const TileLookupCase& c : TILE_LOOKUPS)
+        world.chunks.emplace(c.key, labelled_chunk(c.key, label++));
     world.chunks.at(Vec2i{2, -1}).position = Vec2i{0, 0};
 
     label = 1;
@@ -297,7 +285,8 @@ TEST_F(StreamingTest, WorldTileComesFromTheChunkUnderItsKey) {
         Tile& tile = get_world_tile(world, c.tile);
         EXPECT_EQ(tile.extra2, label++);
         EXPECT_EQ(tile.extra1, c.local.x * 100 + c.local.y);
-        EXPECT_EQ(&tile, &world.chunks.at(c.key).tiles[c.local.x][c.local.y]) << "a reference into the map";
+        EXPECT_EQ(&tile, &world.chunks.at(c.key).tiles[c.local.x][c.local.y])
+            << "a reference into the map";
     }
     EXPECT_EQ(end_capture(), "");
     EXPECT_EQ(world.chunks.size(), 4u);

@@ -1,23 +1,21 @@
 // Unit tests of the record tool's byte image and of the record's text form.
-#include <gtest/gtest.h>
+#include "rawrecord/record.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "format.h"
-#include "record.h"
+#include <gtest/gtest.h>
+
+#include "common/format.h"
 
 using namespace rawrecord;
 
-// ---------------------------------------------------------------------------------------------
-// Helpers
-// ---------------------------------------------------------------------------------------------
-
 using Image = std::array<uint8_t, sizeof(my_struct)>;
 
-const Image SAMPLE_IMAGE = {0, 0, 0, 0, 0, 0, 0, 0, 89, 1, 0, 0, 45, 0, 0, 0, 75, 0, 0, 0, 0, 0, 0, 0};
+const Image SAMPLE_IMAGE = {0,  0, 0, 0, 0,  0, 0, 0, 89, 1, 0, 0,
+                            45, 0, 0, 0, 75, 0, 0, 0, 0,  0, 0, 0};
 
 static my_struct zeroed() {
     my_struct r;
@@ -33,10 +31,6 @@ static my_struct make_record(my_enum me, int32_t num, int32_t x, int32_t y) {
     return r;
 }
 
-// ---------------------------------------------------------------------------------------------
-// to_bytes
-// ---------------------------------------------------------------------------------------------
-
 TEST(RecordImage, SampleRecordGivesSampleImage) {
     EXPECT_EQ(to_bytes(make_record(val1, 345, 45, 75)), SAMPLE_IMAGE);
 }
@@ -51,7 +45,9 @@ struct FieldCase {
 TEST(RecordImage, FieldsLandAtTheirOffsetsInLittleEndian) {
     const FieldCase cases[] = {
         {"me val2", make_record(val2, 0, 0, 0), 0, {1, 0, 0, 0, 0, 0, 0, 0}},
-        {"me out of range", make_record(static_cast<my_enum>(0x0102030405060708), 0, 0, 0), 0,
+        {"me out of range",
+         make_record(static_cast<my_enum>(0x0102030405060708), 0, 0, 0),
+         0,
          {8, 7, 6, 5, 4, 3, 2, 1}},
         {"num -1", make_record(val1, -1, 0, 0), 8, {0xFF, 0xFF, 0xFF, 0xFF}},
         {"num 345", make_record(val1, 345, 0, 0), 8, {0x59, 0x01, 0, 0}},
@@ -61,14 +57,11 @@ TEST(RecordImage, FieldsLandAtTheirOffsetsInLittleEndian) {
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(c.name);
         Image expected{};
-        std::copy(c.bytes.begin(), c.bytes.end(), expected.begin() + static_cast<std::ptrdiff_t>(c.offset));
+        std::copy(c.bytes.begin(), c.bytes.end(),
+                  expected.begin() + static_cast<std::ptrdiff_t>(c.offset));
         EXPECT_EQ(to_bytes(c.record), expected);
     }
 }
-
-// ---------------------------------------------------------------------------------------------
-// from_bytes
-// ---------------------------------------------------------------------------------------------
 
 TEST(RecordImage, SampleImageGivesSampleRecord) {
     my_struct r = from_bytes<my_struct>(SAMPLE_IMAGE);
@@ -102,10 +95,6 @@ TEST(RecordImage, ReservedBytesDoNotTouchFields) {
     EXPECT_EQ(r.v.y, clean.v.y);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Round trips
-// ---------------------------------------------------------------------------------------------
-
 TEST(RecordImage, ImageRoundTripKeepsEveryByte) {
     Image image;
     for (std::size_t i = 0; i < image.size(); i++) image[i] = static_cast<uint8_t>(0xE0 + i);
@@ -122,10 +111,6 @@ TEST(RecordImage, RecordRoundTripKeepsFieldsAndReservedBytes) {
     EXPECT_EQ(back.v.x, INT32_MAX);
     EXPECT_EQ(back.v.y, -75);
 }
-
-// ---------------------------------------------------------------------------------------------
-// Text form
-// ---------------------------------------------------------------------------------------------
 
 TEST(RecordText, RecordAndImagePrintInTheirForms) {
     EXPECT_EQ(tprintf("Initial value: %v", make_record(val1, 345, 45, 75)),

@@ -1,8 +1,8 @@
 // Runs the real record tool in fresh scratch directories and checks what it prints and the file it
 // leaves behind.
 //
-// Permission failures cannot happen to the superuser, so the cases that need them run the tool as an
-// unprivileged user: "nobody" when the tests run as root, otherwise the tests' own user.
+// Permission failures cannot happen to the superuser, so the cases that need them run the tool as
+// an unprivileged user: "nobody" when the tests run as root, otherwise the tests' own user.
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -13,8 +13,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -23,13 +21,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #ifndef RAWRECORD_BINARY
 #error "RAWRECORD_BINARY must name the tool's executable"
 #endif
-
-// ---------------------------------------------------------------------------------------------
-// Constants
-// ---------------------------------------------------------------------------------------------
 
 using Bytes = std::vector<uint8_t>;
 
@@ -39,12 +35,14 @@ const std::string FIRST_LINES =
 
 const std::string SAMPLE_TEXT = "my_struct{me = \"val1\", num = 345, v = Vec2i{x = 45, y = 75}}";
 const std::string ZERO_TEXT = "my_struct{me = \"val1\", num = 0, v = Vec2i{x = 0, y = 0}}";
-const std::string OK_TAIL = "Wrote file: test1\nLoading file: test1\nDecoded Val: " + SAMPLE_TEXT + "\n";
+const std::string OK_TAIL =
+    "Wrote file: test1\nLoading file: test1\nDecoded Val: " + SAMPLE_TEXT + "\n";
 
-const Bytes SAMPLE_IMAGE = {0, 0, 0, 0, 0, 0, 0, 0, 89, 1, 0, 0, 45, 0, 0, 0, 75, 0, 0, 0, 0, 0, 0, 0};
+const Bytes SAMPLE_IMAGE = {0,  0, 0, 0, 0,  0, 0, 0, 89, 1, 0, 0,
+                            45, 0, 0, 0, 75, 0, 0, 0, 0,  0, 0, 0};
 
 // val2, num = -7, x = 1000, y = -2000
-const Bytes VAL2_IMAGE = {1,    0,    0,    0,    0, 0, 0,    0,    0xF9, 0xFF, 0xFF, 0xFF,
+const Bytes VAL2_IMAGE = {1,    0,    0,    0,    0,    0,    0,    0,    0xF9, 0xFF, 0xFF, 0xFF,
                           0xE8, 0x03, 0x00, 0x00, 0x30, 0xF8, 0xFF, 0xFF, 0,    0,    0,    0};
 const std::string VAL2_TEXT = "my_struct{me = \"val2\", num = -7, v = Vec2i{x = 1000, y = -2000}}";
 
@@ -56,11 +54,8 @@ const Bytes LONG_VAL2_IMAGE = [] {
 }();
 
 // me = 7 with the sample's other fields, and reserved bytes that are not zero
-const Bytes SEVEN_IMAGE = {7, 0, 0, 0, 0, 0, 0, 0, 89, 1, 0, 0, 45, 0, 0, 0, 75, 0, 0, 0, 1, 2, 3, 4};
-
-// ---------------------------------------------------------------------------------------------
-// Types
-// ---------------------------------------------------------------------------------------------
+const Bytes SEVEN_IMAGE = {7,  0, 0, 0, 0,  0, 0, 0, 89, 1, 0, 0,
+                           45, 0, 0, 0, 75, 0, 0, 0, 1,  2, 3, 4};
 
 // What stands at "test1" before the run.
 enum class Setup {
@@ -86,7 +81,8 @@ struct RunCase {
     std::vector<std::string> args = {};
     std::string tail = "";  // standard output after the first two lines
     Kind test1_after = Kind::REGULAR;
-    const char* file_after = nullptr;  // a regular file whose content and mode are checked after the run
+    const char* file_after =
+        nullptr;  // a regular file whose content and mode are checked after the run
     Bytes content_after = {};
     mode_t mode_after = 0644;
 };
@@ -120,10 +116,6 @@ struct ScratchDir {
     ScratchDir& operator=(const ScratchDir&) = delete;
 };
 
-// ---------------------------------------------------------------------------------------------
-// File helpers
-// ---------------------------------------------------------------------------------------------
-
 static bool write_file(const std::string& path, const Bytes& bytes, mode_t mode) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;
@@ -138,7 +130,8 @@ static Bytes read_file(const std::string& path) {
     if (fd < 0) return bytes;
     uint8_t buffer[256];
     ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+    while ((got = read(fd, buffer, sizeof buffer)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
     close(fd);
     return bytes;
 }
@@ -163,10 +156,6 @@ static std::vector<std::string> entries_of(const std::string& dir) {
     closedir(d);
     return names;
 }
-
-// ---------------------------------------------------------------------------------------------
-// Running the tool
-// ---------------------------------------------------------------------------------------------
 
 static Identity own_identity() { return {false, geteuid(), getegid()}; }
 
@@ -247,32 +236,35 @@ static RunResult run_tool(const std::string& dir, const std::vector<std::string>
 
 static bool exited_with_zero(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
-// ---------------------------------------------------------------------------------------------
-// Setting up a case
-// ---------------------------------------------------------------------------------------------
-
 static bool set_up(const std::string& dir, const RunCase& c, const Identity& who) {
     std::string test1 = dir + "/test1";
     bool ok = true;
     switch (c.setup) {
-        case Setup::NOTHING: break;
-        case Setup::REGULAR: ok = write_file(test1, c.content, c.mode); break;
-        case Setup::DIRECTORY: ok = mkdir(test1.c_str(), 0755) == 0; break;
-        case Setup::LINK_TO_FILE:
-            ok = write_file(dir + "/target", c.content, c.mode) && symlink("target", test1.c_str()) == 0;
+        case Setup::NOTHING:
             break;
-        case Setup::LINK: ok = symlink(c.link_to, test1.c_str()) == 0; break;
+        case Setup::REGULAR:
+            ok = write_file(test1, c.content, c.mode);
+            break;
+        case Setup::DIRECTORY:
+            ok = mkdir(test1.c_str(), 0755) == 0;
+            break;
+        case Setup::LINK_TO_FILE:
+            ok = write_file(dir + "/target", c.content, c.mode) &&
+                 symlink("target", test1.c_str()) == 0;
+            break;
+        case Setup::LINK:
+            ok = symlink(c.link_to, test1.c_str()) == 0;
+            break;
     }
     if (who.drop) ok = ok && chown(dir.c_str(), who.uid, who.gid) == 0;
     return ok && chmod(dir.c_str(), c.dir_mode) == 0;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Cases
-// ---------------------------------------------------------------------------------------------
-
 const RunCase RUN_CASES[] = {
-    {.name = "empty directory", .tail = OK_TAIL, .file_after = "test1", .content_after = SAMPLE_IMAGE},
+    {.name = "empty directory",
+     .tail = OK_TAIL,
+     .file_after = "test1",
+     .content_after = SAMPLE_IMAGE},
     {.name = "new file without a creation mask",
      .umask_bits = 0,
      .tail = OK_TAIL,
@@ -371,8 +363,9 @@ const RunCase RUN_CASES[] = {
      .content = SEVEN_IMAGE,
      .mode = 0444,
      .unprivileged = true,
-     .tail = "File write error: EACCES\nLoading file: test1\nDecoded Val: my_struct{me = %!(BAD ENUM "
-             "VALUE=7), num = 345, v = Vec2i{x = 45, y = 75}}\n",
+     .tail =
+         "File write error: EACCES\nLoading file: test1\nDecoded Val: my_struct{me = %!(BAD ENUM "
+         "VALUE=7), num = 345, v = Vec2i{x = 45, y = 75}}\n",
      .file_after = "test1",
      .content_after = SEVEN_IMAGE,
      .mode_after = 0444},
@@ -382,10 +375,6 @@ const RunCase RUN_CASES[] = {
      .tail = "File write error: EACCES\nFile not found\nDecoded Val: " + ZERO_TEXT + "\n",
      .test1_after = Kind::ABSENT},
 };
-
-// ---------------------------------------------------------------------------------------------
-// Tests
-// ---------------------------------------------------------------------------------------------
 
 TEST(RecordToolRun, EachCasePrintsItsLinesAndLeavesItsFile) {
     Identity unprivileged{};
@@ -402,8 +391,8 @@ TEST(RecordToolRun, EachCasePrintsItsLinesAndLeavesItsFile) {
         ASSERT_TRUE(set_up(dir.path, c, who)) << "setup: " << std::strerror(errno);
 
         struct stat before {};
-        bool file_existed = c.file_after != nullptr &&
-                            stat((dir.path + "/" + c.file_after).c_str(), &before) == 0;
+        bool file_existed =
+            c.file_after != nullptr && stat((dir.path + "/" + c.file_after).c_str(), &before) == 0;
 
         RunResult run = run_tool(dir.path, c.args, c.umask_bits, who);
 

@@ -1,5 +1,5 @@
 // The stand-in for raylib's input, timing, texture and drawing calls used by the game's logic.
-#include "raylib_stub.h"
+#include "tests/support/raylib_stub.h"
 
 RaylibStub raylib_stub;
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "raylib.h"
+#include <raylib.h>
 
 struct DrawCall {
     Texture2D texture;

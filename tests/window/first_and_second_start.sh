@@ -53,7 +53,6 @@ expect_world_save() {
     while read -r x y; do expect_save_lines "$x" "$y"; done <run/saved
 }
 
-# ---------------------------------------------------------------------------------------------
 # First start: the world's directories are made and 25 chunks generated, then all written.
 
 run_to_first_frame_and_escape
@@ -77,7 +76,6 @@ expect_same run/first.game run/first.expected "first start: the game's lines"
 start_positions | expect_chunk_files
 first_files=run/1.end
 
-# ---------------------------------------------------------------------------------------------
 # Second start: the 25 chunks are read from their files, then all written again.
 
 sleep 0.05  # a rewritten file must show a later modification time

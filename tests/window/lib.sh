@@ -19,7 +19,6 @@ RUN=0          # number of the current game run in this test; names its files
 OUT=""         # the current run's standard output, as the game wrote it into the pipe
 ERR=""         # the current run's standard error
 
-# ---------------------------------------------------------------------------------------------
 # Failing and cleaning up
 
 fail() {
@@ -44,7 +43,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# ---------------------------------------------------------------------------------------------
 # Scratch directory and X server
 
 # Makes a fresh working directory and enters it. With "tiles" the tile sheet is put in place.
@@ -80,7 +78,6 @@ start_x() {
     fail "Xvfb did not answer"
 }
 
-# ---------------------------------------------------------------------------------------------
 # The game
 
 # Starts the game in the working directory; its standard output goes through a pipe (as it would into
@@ -172,7 +169,6 @@ expect_status() {
     [[ "$GAME_STATUS" == "$1" ]] || fail "exit status $GAME_STATUS, expected $1; stderr: $(head -c 2000 "$ERR")"
 }
 
-# ---------------------------------------------------------------------------------------------
 # Screenshots and pixels
 
 readonly HUD_AREA="300x16+5+28"     # the head-up line under the frame counter (font size 20 at y 25)
@@ -200,7 +196,6 @@ count_player() { count_where "$1" "$2" 'r < 20 && b > 80 && b > g'; }
 count_grey() { count_where "$1" "$2" 'r > 60 && r - g < 20 && g - r < 20 && r - b < 20 && b - r < 20'; }
 count_black() { count_where "$1" "$2" 'r + g + b < 10'; }
 
-# ---------------------------------------------------------------------------------------------
 # Output and files
 
 # The game's own lines of an output file: everything but the library's log lines.

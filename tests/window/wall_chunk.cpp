@@ -4,8 +4,9 @@
 // Usage: window_wall_chunk [X Y]
 #include <cstdlib>
 
-#include "raylib.h"
-#include "world.h"
+#include <raylib.h>
+
+#include "game/world.h"
 
 namespace {
 constexpr const char* WORLD_NAME = "test_world";
