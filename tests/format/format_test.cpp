@@ -5,8 +5,6 @@
 #include "common/format.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +23,8 @@
 #include <string_view>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -97,42 +98,6 @@ const tool::my_struct SAMPLE{tool::val1, 345, {45, 75}};
 // The sample record's 24-byte image.
 const std::array<uint8_t, 24> SAMPLE_IMAGE{0,  0, 0, 0, 0,  0, 0, 0, 89, 1, 0, 0,
                                            45, 0, 0, 0, 75, 0, 0, 0, 0,  0, 0, 0};
-
-// File descriptor 1 is pointed at a pipe. Nothing flushes the C stream when the capture ends, so a
-// line that was not written through before printfln returned is missing from the result.
-struct Capture {
-    int saved_stdout;
-    int read_end;
-};
-
-Capture begin_capture() {
-    std::fflush(stdout);
-    int fds[2];
-    if (pipe(fds) != 0) std::abort();
-    Capture c{dup(1), fds[0]};
-    dup2(fds[1], 1);
-    close(fds[1]);
-    return c;
-}
-
-std::string read_all(int fd) {
-    std::string got;
-    char chunk[4096];
-    for (;;) {
-        ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got.append(chunk, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    return got;
-}
-
-std::string end_capture(Capture c) {
-    dup2(c.saved_stdout, 1);
-    close(c.saved_stdout);
-    return read_all(c.read_end);
-}
 
 }  // namespace
 
@@ -341,7 +306,8 @@ TEST(FormatFileError, SpecialCodesAndNumbersWithoutName) {
     EXPECT_EQ(tprintf("File write error: %v", FileError{ENOENT}), "File write error: ENOENT");
 }
 
-// Every named code against the C library's own numbering, so a slip in the table shows here.
+// Every named code against the system's headers, so a C library that names one otherwise shows
+// here.
 #define ERRNO_CASE(name) \
     ErrorCase { name, #name }
 
@@ -540,12 +506,12 @@ TEST(FormatDrawText, CutAfter1023BytesAndZeroFilled) {
 }
 
 TEST(Printfln, WritesTheLineAndOneLineFeedBeforeReturning) {
-    Capture c = begin_capture();
+    start_capture();
     printfln("File not found");
     printfln("Initial value: %v", SAMPLE);
     printfln("Loading file: %v", std::string());
     printfln("");
-    const std::string got = end_capture(c);
+    const std::string got = end_capture();
     EXPECT_EQ(got,
               "File not found\n"
               "Initial value: my_struct{me = \"val1\", num = 345, v = Vec2i{x = 45, y = 75}}\n"
@@ -555,63 +521,46 @@ TEST(Printfln, WritesTheLineAndOneLineFeedBeforeReturning) {
 
 TEST(Printfln, LongLineArrivesWhole) {
     const std::string text(20000, 'z');
-    Capture c = begin_capture();
+    start_capture();
     printfln("%v", text);
-    EXPECT_EQ(end_capture(c), text + "\n");
+    EXPECT_EQ(end_capture(), text + "\n");
 }
 
 // Text that other code has put in the C stream but not yet flushed comes out before our line.
 TEST(Printfln, KeepsOrderWithTheCStream) {
-    Capture c = begin_capture();
+    start_capture();
     std::fputs("INFO: pending ", stdout);
     printfln("ours %v", 1);
-    EXPECT_EQ(end_capture(c), "INFO: pending ours 1\n");
+    EXPECT_EQ(end_capture(), "INFO: pending ours 1\n");
 }
 
 namespace {
 
 enum class BadStdout { DEV_FULL, CLOSED, PIPE_WITHOUT_READER };
 
-// In a child process: one line into a standard output that cannot take it, then standard output
-// pointed at a pipe and one more line. Gives what arrived through the pipe; the child's exit status
-// must be 0.
+// In a child process: two lines into a standard output that cannot take them, then one into a sound
+// one. Gives what arrived there.
 std::string lines_after_failed_write(BadStdout bad) {
-    std::fflush(stdout);
-    int fds[2];
-    if (pipe(fds) != 0) std::abort();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
+    const Child child = fork_child();
+    if (child.pid == 0) {
+        const int sound = dup(STDOUT_FILENO);
         if (bad == BadStdout::DEV_FULL) {
-            const int full = open("/dev/full", O_WRONLY);
-            if (full < 0) _exit(3);
-            dup2(full, 1);
-            close(full);
+            if (dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO) < 0) _exit(2);
         } else if (bad == BadStdout::CLOSED) {
-            close(1);
+            close(STDOUT_FILENO);
         } else {
-            // The program's choice of SIGPIPE handling is not the formatter's; here it is ignored
-            // so that the failed write itself can be seen.
-            signal(SIGPIPE, SIG_IGN);
-            int dead[2];
-            if (pipe(dead) != 0) _exit(3);
-            close(dead[0]);
-            dup2(dead[1], 1);
-            close(dead[1]);
+            break_stdout_pipe();
+            std::signal(SIGPIPE, SIG_IGN);  // as both programs do; it is not the formatter's choice
         }
         printfln("lost line %v", 1);
         printfln("lost line %v", 2);
-        dup2(fds[1], 1);
-        close(fds[1]);
+        dup2(sound, STDOUT_FILENO);
         printfln("next line %v", 3);
         _exit(0);
     }
-    close(fds[1]);
-    const std::string got = read_all(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-    return got;
+    const ChildResult result = wait_for(child);
+    EXPECT_EQ(result.status, 0);
+    return result.out;
 }
 
 }  // namespace

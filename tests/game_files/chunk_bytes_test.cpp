@@ -1,6 +1,7 @@
 // The chunk file's bytes and trace lines, without touching the disk: the 4-byte integer, Vec2i and
 // tile record forms against known bytes, the record order, the writer's and reader's exact output,
 // the round trip, and the generated chunk and tile addressing they rest on.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/game_files/test_support.h"
+#include "tests/support/capture.h"
+#include "tests/support/scratch.h"
+#include "tests/support/worlds.h"
 
 const Tile FOLIAGE_TILE{Vec2i{0, 2}, Color{0, 228, 48, 255}, FOLIAGE, 0, 0};
 const Bytes FOLIAGE_RECORD = {0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,
@@ -107,18 +110,18 @@ TEST(ChunkBytes, RecordsRunXFastest) {
 
 TEST(ChunkTrace, WriterPrints1026LinesPositionLast) {
     const Chunk chunk = varied_chunk(Vec2i{-3, 12});
-    testing::internal::CaptureStdout();
+    start_capture();
     const Bytes bytes = serialize_chunk(chunk);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = end_capture();
     EXPECT_EQ(out, serialize_trace(Vec2i{-3, 12}));
     EXPECT_EQ(bytes.size(), 24584u);
 }
 
 TEST(ChunkTrace, ReaderPrints1025LinesForAWholeChunk) {
     const Bytes bytes = quiet_bytes(varied_chunk(Vec2i{5, 6}));
-    testing::internal::CaptureStdout();
+    start_capture();
     (void)deserialize_chunk(bytes);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), deserialize_trace());
+    EXPECT_EQ(end_capture(), deserialize_trace());
 }
 
 struct MismatchCase {
@@ -128,36 +131,37 @@ struct MismatchCase {
 
 TEST(ChunkTrace, ReaderOfAnyOtherLengthPrintsTwoLinesAndReadsNoTile) {
     // A header naming (-4, 5), then bytes that would make tiles of every field if they were read.
-    Bytes data = {0xFC, 0xFF, 0xFF, 0xFF, 0x05, 0x00, 0x00, 0x00};
-    data.resize(24585, 0x5A);
+    const uint8_t header[] = {0xFC, 0xFF, 0xFF, 0xFF, 0x05, 0x00, 0x00, 0x00};
+    Bytes data(24585, 0x5A);
+    std::ranges::copy(header, data.begin());
     const MismatchCase cases[] = {
         {0, {0, 0}}, {7, {0, 0}}, {8, {-4, 5}}, {24583, {-4, 5}}, {24585, {-4, 5}},
     };
     for (const MismatchCase& c : cases) {
         SCOPED_TRACE(c.length);
-        testing::internal::CaptureStdout();
+        start_capture();
         const Chunk chunk = deserialize_chunk(std::span<const uint8_t>(data.data(), c.length));
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), mismatch_trace(c.length, c.position));
-        EXPECT_TRUE(chunks_equal(zero_chunk(c.position), chunk));
+        EXPECT_EQ(end_capture(), mismatch_trace(c.length, c.position));
+        EXPECT_EQ(chunk_difference(zero_chunk(c.position), chunk), "");
     }
 }
 
 TEST(ChunkRoundTrip, BytesGiveTheSameChunkAndTheSameBytes) {
     const Chunk chunk = varied_chunk(Vec2i{-7, 2147483647});
     const Bytes bytes = quiet_bytes(chunk);
-    testing::internal::CaptureStdout();
+    start_capture();
     const Chunk read = deserialize_chunk(bytes);
-    (void)testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(chunks_equal(chunk, read));
+    end_capture();
+    EXPECT_EQ(chunk_difference(chunk, read), "");
     EXPECT_EQ(quiet_bytes(read), bytes);
 }
 
 TEST(ChunkRoundTrip, ZeroBytesAreAZeroChunk) {
     const Bytes zeros(24584, 0);
-    testing::internal::CaptureStdout();
+    start_capture();
     const Chunk chunk = deserialize_chunk(zeros);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), deserialize_trace());
-    EXPECT_TRUE(chunks_equal(zero_chunk(Vec2i{0, 0}), chunk));
+    EXPECT_EQ(end_capture(), deserialize_trace());
+    EXPECT_EQ(chunk_difference(zero_chunk(Vec2i{0, 0}), chunk), "");
 }
 
 TEST(GeneratedChunk, IsFoliageEverywhereAndRepeatable) {

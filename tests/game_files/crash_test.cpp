@@ -2,68 +2,36 @@
 // process saves under a file-size limit smaller than one chunk file, so the kernel kills it with
 // SIGXFSZ on the write that crosses the limit; its standard output goes into a pipe, which the
 // limit does not apply to, and the parent reads it all and then looks at the files.
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "tests/game_files/test_support.h"
-
-using Names = std::vector<std::string>;
+#include "tests/support/capture.h"
+#include "tests/support/scratch.h"
+#include "tests/support/worlds.h"
 
 namespace {
 
 constexpr rlim_t FILE_SIZE_LIMIT = 4096;  // bytes: less than one chunk file
 
-struct ChildResult {
-    int status;
-    std::string out;
-};
-
-// Saves the chunks in order in a child under the file-size limit; the parent drains its output.
+// Saves the chunks in order in a child under the file-size limit.
 ChildResult save_in_limited_child(const std::vector<Chunk>& chunks, const World& world) {
-    ChildResult result{-1, ""};
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) return result;
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid < 0) {
-        close(pipe_fds[0]);
-        close(pipe_fds[1]);
-        return result;
-    }
-    if (pid == 0) {
-        close(pipe_fds[0]);
-        if (dup2(pipe_fds[1], STDOUT_FILENO) < 0) _exit(101);
+    const Child child = fork_child();
+    if (child.pid == 0) {
         const rlimit no_core{0, 0};
         const rlimit small{FILE_SIZE_LIMIT, FILE_SIZE_LIMIT};
-        if (setrlimit(RLIMIT_CORE, &no_core) != 0 || setrlimit(RLIMIT_FSIZE, &small) != 0)
-            _exit(102);
-        signal(SIGXFSZ, SIG_DFL);
+        if (setrlimit(RLIMIT_CORE, &no_core) != 0 || setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(2);
+        std::signal(SIGXFSZ, SIG_DFL);
         for (const Chunk& chunk : chunks) save_chunk(chunk, world);
-        _exit(0);  // reached only when no write crossed the limit
+        _exit(0);
     }
-    close(pipe_fds[1]);
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(pipe_fds[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        result.out.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(pipe_fds[0]);
-    while (waitpid(pid, &result.status, 0) < 0 && errno == EINTR) {
-    }
-    return result;
+    return wait_for(child);
 }
 
 }  // namespace
@@ -80,13 +48,10 @@ TEST(SaveCrash, KilledMidWriteLeavesEveryChunkFileAsItWas) {
     const CrashCase cases[] = {{"over an existing file", old_a}, {"a new file", fresh}};
     for (const CrashCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchWorld scratch;
-        ASSERT_TRUE(scratch.ready);
-        testing::internal::CaptureStdout();
-        const World world = create_world("test_world");
-        save_chunk(generate_chunk(old_a), world);
-        save_chunk(generate_chunk(old_b), world);
-        (void)testing::internal::GetCapturedStdout();
+        const ScratchDir scratch;
+        const World world = quiet_world();
+        save_output(generate_chunk(old_a), world);
+        save_output(generate_chunk(old_b), world);
         const Bytes bytes_a = read_file(chunk_path(old_a));
         const Bytes bytes_b = read_file(chunk_path(old_b));
         ASSERT_EQ(bytes_a.size(), 24584u);
@@ -94,8 +59,7 @@ TEST(SaveCrash, KilledMidWriteLeavesEveryChunkFileAsItWas) {
         std::vector<Chunk> saves = {varied_chunk(c.first), varied_chunk(old_a), varied_chunk(old_b),
                                     varied_chunk(fresh)};
         const ChildResult child = save_in_limited_child(saves, world);
-        ASSERT_TRUE(WIFSIGNALED(child.status)) << "status " << child.status;
-        EXPECT_EQ(WTERMSIG(child.status), SIGXFSZ);
+        ASSERT_EQ(child.status, 128 + SIGXFSZ);
         // It died in the first save's write: after that save's lines and before any further line.
         EXPECT_EQ(child.out, save_trace(c.first));
 
@@ -105,9 +69,7 @@ TEST(SaveCrash, KilledMidWriteLeavesEveryChunkFileAsItWas) {
 
         // Whatever the crash left beside the files, the next save goes through and leaves only
         // chunk files.
-        testing::internal::CaptureStdout();
-        save_chunk(saves[0], world);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), save_trace(c.first));
+        EXPECT_EQ(save_output(saves[0], world), save_trace(c.first));
         EXPECT_EQ(read_file(chunk_path(c.first)), quiet_bytes(saves[0]));
         Names expected = {chunk_name(old_a), chunk_name(old_b)};
         if (!(c.first == old_a)) expected.push_back(chunk_name(c.first));

@@ -6,37 +6,15 @@
 
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "tests/game_files/test_support.h"
+#include "tests/support/capture.h"
+#include "tests/support/scratch.h"
+#include "tests/support/worlds.h"
 
-using Names = std::vector<std::string>;
-
-namespace {
-
-std::string save_output(const Chunk& chunk, const World& world) {
-    testing::internal::CaptureStdout();
-    save_chunk(chunk, world);
-    return testing::internal::GetCapturedStdout();
-}
-
-struct Loaded {
-    Chunk chunk;
-    std::string out;
-};
-
-Loaded load_output(Vec2i position, const World& world) {
-    Loaded loaded{};
-    testing::internal::CaptureStdout();
-    loaded.chunk = load_chunk(position, world);
-    loaded.out = testing::internal::GetCapturedStdout();
-    return loaded;
-}
-
-}  // namespace
+namespace fs = std::filesystem;
 
 struct MaskCase {
     mode_t mask;
@@ -47,14 +25,13 @@ TEST(CreateWorld, FirstStartMakesBothDirectoriesWithOneLineAndSecondStartNone) {
     const MaskCase cases[] = {{022, 0755}, {0, 0775}, {077, 0700}};
     for (const MaskCase& c : cases) {
         SCOPED_TRACE(c.mask);
-        ScratchWorld scratch;
-        ASSERT_TRUE(scratch.ready);
+        const ScratchDir scratch;
+        fs::create_directories("data/worlds");
         umask(c.mask);
 
-        testing::internal::CaptureStdout();
+        start_capture();
         const World world = create_world("test_world");
-        EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                  "Data dir: data/worlds/test_world does not exist\n");
+        EXPECT_EQ(end_capture(), "Data dir: data/worlds/test_world does not exist\n");
         EXPECT_EQ(world.data_path, WORLD_DIR);
         EXPECT_TRUE(world.chunks.empty());
         EXPECT_EQ(kind_of(WORLD_DIR), Kind::DIRECTORY);
@@ -62,47 +39,40 @@ TEST(CreateWorld, FirstStartMakesBothDirectoriesWithOneLineAndSecondStartNone) {
         EXPECT_EQ(mode_of(WORLD_DIR), c.directory_mode);
         EXPECT_EQ(mode_of(CHUNK_DIR), c.directory_mode);
 
-        (void)save_output(generate_chunk(Vec2i{0, 0}), world);
-        testing::internal::CaptureStdout();
+        save_output(generate_chunk(Vec2i{0, 0}), world);
+        start_capture();
         const World again = create_world("test_world");
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(end_capture(), "");
         EXPECT_TRUE(again.chunks.empty());
         EXPECT_EQ(entries_of(CHUNK_DIR), Names{"0_0.chunk"});
     }
 }
 
 TEST(CreateWorld, MissingChunksDirectoryIsMadeWithoutALine) {
-    ScratchWorld scratch;
-    ASSERT_TRUE(scratch.ready);
-    ASSERT_EQ(mkdir(WORLD_DIR.c_str(), 0755), 0);
-    testing::internal::CaptureStdout();
+    const ScratchDir scratch;
+    fs::create_directories(WORLD_DIR);
+    start_capture();
     (void)create_world("test_world");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(end_capture(), "");
     EXPECT_EQ(kind_of(CHUNK_DIR), Kind::DIRECTORY);
     EXPECT_EQ(mode_of(CHUNK_DIR), 0755u);
 }
 
 TEST(CreateWorld, MissingWorldsDirectoryGivesTheLineAndCreatesNothing) {
-    ScratchWorld scratch;
-    ASSERT_TRUE(scratch.ready);
-    ASSERT_EQ(rmdir("data/worlds"), 0);
-    testing::internal::CaptureStdout();
+    const ScratchDir scratch;
+    fs::create_directory("data");
+    start_capture();
     const World world = create_world("test_world");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Data dir: data/worlds/test_world does not exist\n");
+    EXPECT_EQ(end_capture(), "Data dir: data/worlds/test_world does not exist\n");
     EXPECT_EQ(world.data_path, WORLD_DIR);
     EXPECT_EQ(entries_of("data"), Names{});
 }
 
 TEST(SaveChunk, WritesTheFileNamedAfterTheStoredPositionAndReplacesItWhole) {
-    ScratchWorld scratch;
-    ASSERT_TRUE(scratch.ready);
-    World world = quiet_world();
+    const ScratchDir scratch;
+    const World world = quiet_world();
     const Chunk first = varied_chunk(Vec2i{-3, 12});
-    // The map's key plays no part: only the stored position names the file.
-    world.chunks.emplace(Vec2i{8, 8}, first);
-
-    EXPECT_EQ(save_output(world.chunks.at(Vec2i{8, 8}), world), save_trace(Vec2i{-3, 12}));
+    EXPECT_EQ(save_output(first, world), save_trace(Vec2i{-3, 12}));
     EXPECT_EQ(entries_of(CHUNK_DIR), Names{"-3_12.chunk"});
     EXPECT_EQ(read_file(chunk_path(Vec2i{-3, 12})), quiet_bytes(first));
 
@@ -115,8 +85,7 @@ TEST(SaveChunk, WritesTheFileNamedAfterTheStoredPositionAndReplacesItWhole) {
 }
 
 TEST(SaveChunk, RemovedChunksDirectoryIsMadeAgainWithoutALine) {
-    ScratchWorld scratch;
-    ASSERT_TRUE(scratch.ready);
+    const ScratchDir scratch;
     const World world = quiet_world();
     ASSERT_EQ(rmdir(CHUNK_DIR.c_str()), 0);
     EXPECT_EQ(save_output(generate_chunk(Vec2i{1, 2}), world), save_trace(Vec2i{1, 2}));
@@ -143,14 +112,13 @@ TEST(SaveChunk, NewFileIs0644LessTheMaskAndAnExistingFileKeepsItsMode) {
     const Vec2i at{2, -5};
     for (const FileModeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchWorld scratch;
-        ASSERT_TRUE(scratch.ready);
+        const ScratchDir scratch;
         const World world = quiet_world();
         if (c.existing_mode != 0) {
-            ASSERT_TRUE(write_file(chunk_path(at), Bytes(100, 1), c.existing_mode));
+            write_file(chunk_path(at), Bytes(100, 1), c.existing_mode);
         }
         if (c.leftover_temp) {
-            ASSERT_TRUE(write_file(chunk_path(at) + ".tmp", Bytes(10, 2), 0600));
+            write_file(chunk_path(at) + ".tmp", Bytes(10, 2), 0600);
         }
         umask(c.mask);
 
@@ -163,12 +131,11 @@ TEST(SaveChunk, NewFileIs0644LessTheMaskAndAnExistingFileKeepsItsMode) {
 }
 
 TEST(SaveChunk, DirectoryAtTheFilesPathFailsWithEisdirAndIsLeftAlone) {
-    ScratchWorld scratch;
-    ASSERT_TRUE(scratch.ready);
+    const ScratchDir scratch;
     const World world = quiet_world();
     const Vec2i at{-3, 12};
     ASSERT_EQ(mkdir(chunk_path(at).c_str(), 0755), 0);
-    ASSERT_TRUE(write_file(chunk_path(at) + "/inside", Bytes{1, 2, 3}, 0644));
+    write_file(chunk_path(at) + "/inside", Bytes{1, 2, 3});
 
     EXPECT_EQ(save_output(varied_chunk(at), world),
               save_trace(at) + "Failed to save chunk: EISDIR\n");
@@ -179,12 +146,9 @@ TEST(SaveChunk, DirectoryAtTheFilesPathFailsWithEisdirAndIsLeftAlone) {
 }
 
 TEST(SaveChunk, RemovedWorldDirectoryFailsWithEnoentAndMakesNothing) {
-    ScratchWorld scratch;
-    ASSERT_TRUE(scratch.ready);
+    const ScratchDir scratch;
     const World world = quiet_world();
-    std::error_code error;
-    std::filesystem::remove_all(WORLD_DIR, error);
-    ASSERT_FALSE(error);
+    fs::remove_all(WORLD_DIR);
 
     EXPECT_EQ(save_output(varied_chunk(Vec2i{0, 0}), world),
               save_trace(Vec2i{0, 0}) + "Failed to save chunk: ENOENT\n");
@@ -192,36 +156,33 @@ TEST(SaveChunk, RemovedWorldDirectoryFailsWithEnoentAndMakesNothing) {
 }
 
 TEST(LoadChunk, MissingFileGivesTheLineAndAGeneratedChunk) {
-    ScratchWorld scratch;
-    ASSERT_TRUE(scratch.ready);
+    const ScratchDir scratch;
     const World world = quiet_world();
     const Loaded loaded = load_output(Vec2i{0, -1}, world);
     EXPECT_EQ(loaded.out, "Chunk Vec2i{x = 0, y = -1} file does not exist, creating new chunk\n");
-    EXPECT_TRUE(chunks_equal(generate_chunk(Vec2i{0, -1}), loaded.chunk));
+    EXPECT_EQ(chunk_difference(generate_chunk(Vec2i{0, -1}), loaded.chunk), "");
     EXPECT_EQ(entries_of(CHUNK_DIR), Names{});
 }
 
 TEST(LoadChunk, SavedFileReadsBackAsTheSameChunkWithOnlyTheReadersLines) {
-    ScratchWorld scratch;
-    ASSERT_TRUE(scratch.ready);
+    const ScratchDir scratch;
     const World world = quiet_world();
     const Chunk saved = varied_chunk(Vec2i{4, -2});
-    (void)save_output(saved, world);
+    save_output(saved, world);
     const Loaded loaded = load_output(Vec2i{4, -2}, world);
     EXPECT_EQ(loaded.out, deserialize_trace());
-    EXPECT_TRUE(chunks_equal(saved, loaded.chunk));
+    EXPECT_EQ(chunk_difference(saved, loaded.chunk), "");
     EXPECT_EQ(entries_of(CHUNK_DIR), Names{"4_-2.chunk"});
 }
 
 TEST(LoadChunk, EmptyFileGivesAnEmptyChunkAtTheRequestedPositionAndStays) {
-    ScratchWorld scratch;
-    ASSERT_TRUE(scratch.ready);
+    const ScratchDir scratch;
     const World world = quiet_world();
     const Vec2i at{1, -1};
-    ASSERT_TRUE(write_file(chunk_path(at), Bytes{}, 0644));
+    write_file(chunk_path(at), Bytes{});
     const Loaded loaded = load_output(at, world);
     EXPECT_EQ(loaded.out, mismatch_trace(0, Vec2i{0, 0}));
-    EXPECT_TRUE(chunks_equal(zero_chunk(at), loaded.chunk));
+    EXPECT_EQ(chunk_difference(zero_chunk(at), loaded.chunk), "");
     EXPECT_EQ(entries_of(CHUNK_DIR), Names{chunk_name(at)});
     EXPECT_EQ(kind_of(chunk_path(at)), Kind::REGULAR);
 }
@@ -233,12 +194,11 @@ struct DamagedCase {
 };
 
 TEST(LoadChunk, DamagedFilesGiveAnEmptyChunkAtTheRequestedPositionAndAreKeptAside) {
-    ScratchWorld scratch;
-    ASSERT_TRUE(scratch.ready);
+    const ScratchDir scratch;
     const World world = quiet_world();
     const Vec2i at{-2, 3};
-    Bytes names_nine_nine = {9, 0, 0, 0, 9, 0, 0, 0};
-    names_nine_nine.resize(100, 0x77);
+    Bytes names_nine_nine = quiet_bytes(varied_chunk(Vec2i{9, 9}));
+    names_nine_nine.resize(100);
     Bytes one_too_long = quiet_bytes(varied_chunk(Vec2i{6, 6}));
     one_too_long.push_back(0);
     const DamagedCase cases[] = {
@@ -249,10 +209,10 @@ TEST(LoadChunk, DamagedFilesGiveAnEmptyChunkAtTheRequestedPositionAndAreKeptAsid
     Names kept;
     for (const DamagedCase& c : cases) {
         SCOPED_TRACE(c.kept_as);
-        ASSERT_TRUE(write_file(chunk_path(at), c.bytes, 0644));
+        write_file(chunk_path(at), c.bytes);
         const Loaded loaded = load_output(at, world);
         EXPECT_EQ(loaded.out, mismatch_trace(c.bytes.size(), c.header));
-        EXPECT_TRUE(chunks_equal(zero_chunk(at), loaded.chunk));
+        EXPECT_EQ(chunk_difference(zero_chunk(at), loaded.chunk), "");
         kept.push_back(c.kept_as);
         EXPECT_EQ(entries_of(CHUNK_DIR), kept);
     }
@@ -262,21 +222,20 @@ TEST(LoadChunk, DamagedFilesGiveAnEmptyChunkAtTheRequestedPositionAndAreKeptAsid
 }
 
 TEST(LoadChunk, FileWhoseHeaderNamesAnotherChunkIsTakenAtTheRequestedPosition) {
-    ScratchWorld scratch;
-    ASSERT_TRUE(scratch.ready);
+    const ScratchDir scratch;
     const World world = quiet_world();
     const Vec2i asked{2, 3};
     const Vec2i named{7, 7};
     const Chunk misplaced = varied_chunk(named);
-    ASSERT_TRUE(write_file(chunk_path(asked), quiet_bytes(misplaced), 0644));
+    write_file(chunk_path(asked), quiet_bytes(misplaced));
     const Bytes other = quiet_bytes(generate_chunk(named));
-    ASSERT_TRUE(write_file(chunk_path(named), other, 0644));
+    write_file(chunk_path(named), other);
 
     const Loaded loaded = load_output(asked, world);
     EXPECT_EQ(loaded.out, deserialize_trace());
     Chunk expected = misplaced;
     expected.position = asked;
-    EXPECT_TRUE(chunks_equal(expected, loaded.chunk));
+    EXPECT_EQ(chunk_difference(expected, loaded.chunk), "");
 
     EXPECT_EQ(save_output(loaded.chunk, world), save_trace(asked));
     EXPECT_EQ(read_file(chunk_path(asked)), quiet_bytes(expected));
@@ -285,16 +244,15 @@ TEST(LoadChunk, FileWhoseHeaderNamesAnotherChunkIsTakenAtTheRequestedPosition) {
 }
 
 TEST(LoadChunk, DirectoryInTheFilesPlaceGivesAGeneratedChunkAndIsLeftAlone) {
-    ScratchWorld scratch;
-    ASSERT_TRUE(scratch.ready);
+    const ScratchDir scratch;
     const World world = quiet_world();
     const Vec2i at{0, -1};
     ASSERT_EQ(mkdir(chunk_path(at).c_str(), 0755), 0);
-    ASSERT_TRUE(write_file(chunk_path(at) + "/inside", Bytes{4}, 0644));
+    write_file(chunk_path(at) + "/inside", Bytes{4});
 
     const Loaded loaded = load_output(at, world);
     EXPECT_EQ(loaded.out, missing_file_line(at));
-    EXPECT_TRUE(chunks_equal(generate_chunk(at), loaded.chunk));
+    EXPECT_EQ(chunk_difference(generate_chunk(at), loaded.chunk), "");
     EXPECT_EQ(kind_of(chunk_path(at)), Kind::DIRECTORY);
     EXPECT_EQ(entries_of(chunk_path(at)), Names{"inside"});
     EXPECT_EQ(entries_of(CHUNK_DIR), Names{chunk_name(at)});

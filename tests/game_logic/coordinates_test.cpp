@@ -51,7 +51,8 @@ TEST(TilePosition, ChunkAndLocalOnBothAxes) {
         EXPECT_EQ(world_pos_to_chunk_pos(vec2i_to_vec2(along_x)), (Vec2i{c.chunk, 0}));
         EXPECT_EQ(world_pos_to_chunk_pos(vec2i_to_vec2(along_y)), (Vec2i{-2, c.chunk}));
         if (c.exact) {
-            EXPECT_EQ(CHUNK_SIZE * c.chunk + c.local, c.tile);
+            const Vec2i chunk = world_pos_to_chunk_pos(vec2i_to_vec2(along_x));
+            EXPECT_EQ(CHUNK_SIZE * chunk.x + get_local_chunk_pos(along_x).x, c.tile);
         }
     }
 }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/game_logic/logic_support.h"
+#include "game/player.h"
+#include "game/world.h"
+#include "tests/support/raylib_stub.h"
 
 namespace {
 

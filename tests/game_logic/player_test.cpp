@@ -1,6 +1,8 @@
 // The player's frame: held keys in the order D, A, W, S, walls that stop a step, the cooldown that
 // paces steps by the reported frame times, the streaming after every step, and the camera.
 // Input and time come from the raylib stub; chunks live in real files in a scratch directory.
+#include "game/player.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
@@ -14,11 +16,11 @@
 namespace {
 
 // The player as start-up leaves it, at tile (5, 5), with the 25 chunks around it resident.
-struct PlayerTest : ScratchWorld {
+struct PlayerTest : WorldTest {
     Player player{};
 
     void SetUp() override {
-        ScratchWorld::SetUp();
+        WorldTest::SetUp();
         player =
             Player{Vector2{80, 80}, 0, INTERACT, Camera2D{Vector2{640, 360}, Vector2{0, 0}, 0, 2}};
         start_capture();
@@ -53,10 +55,19 @@ void expect_position(const Player& player, float x, float y) {
     EXPECT_EQ(player.position.y, y);
 }
 
-std::vector<std::string> loads_of(const std::vector<Vec2i>& positions) {
-    std::vector<std::string> events;
-    for (const Vec2i p : positions) events.push_back("load " + vec_text(p.x, p.y));
-    return events;
+// A tile's chunk by integer arithmetic, independent of the game's conversions (small tiles only).
+int64_t floor_div_chunk(int64_t t) {
+    return t >= 0 ? t / CHUNK_SIZE : -((-t + CHUNK_SIZE - 1) / CHUNK_SIZE);
+}
+
+Vec2i chunk_of_tile(Vec2i tile) { return Vec2i{floor_div_chunk(tile.x), floor_div_chunk(tile.y)}; }
+
+// Sets the type of a tile whose chunk must already be resident.
+void set_tile_type(World& world, Vec2i tile, TileType type) {
+    const Vec2i chunk = chunk_of_tile(tile);
+    auto found = world.chunks.find(chunk);
+    ASSERT_NE(found, world.chunks.end()) << "chunk " << vec2i_text(chunk) << " is not resident";
+    found->second.tiles[tile.x - CHUNK_SIZE * chunk.x][tile.y - CHUNK_SIZE * chunk.y].type = type;
 }
 
 TEST_F(PlayerTest, HeldKeyStepsAtOnceFromTheStart) {
@@ -81,10 +92,10 @@ TEST_F(PlayerTest, BlockedStepStreamsNothingAndIsTriedAgainNextFrame) {
     expect_position(player, 80, 80);
     EXPECT_EQ(player.move_cooldown, 0);
     EXPECT_EQ(world.chunks.size(), 26u);
-    EXPECT_TRUE(chunk_dir_entries().empty());
+    EXPECT_TRUE(entries_of(CHUNK_DIR).empty());
 
     set_tile_type(world, Vec2i{6, 5}, FOLIAGE);
-    EXPECT_EQ(stream_events(frame()), std::vector<std::string>{"save " + vec_text(10, 10)});
+    EXPECT_EQ(stream_events(frame()), std::vector<std::string>{"save " + vec2i_text({10, 10})});
     expect_position(player, 96, 80);
     EXPECT_EQ(world.chunks.count(Vec2i{10, 10}), 0u);
 }
@@ -180,7 +191,8 @@ TEST_F(PlayerTest, TwoStepsInOneFrameStreamTwice) {
     // Into chunk (1, 0): column x = 3; then into chunk (1, 1): row y = 3.
     EXPECT_EQ(
         events,
-        loads_of(
+        events_for(
+            "load",
             {{3, -2}, {3, -1}, {3, 0}, {3, 1}, {3, 2}, {-1, 3}, {0, 3}, {1, 3}, {2, 3}, {3, 3}}));
     expect_position(player, 512, 512);
     EXPECT_EQ(player.move_cooldown, 0.15f);
@@ -192,9 +204,10 @@ TEST_F(PlayerTest, StepAndStepBackEachUnloadAroundTheirOwnChunk) {
     world.chunks.emplace(Vec2i{4, 0},
                          generate_chunk(Vec2i{4, 0}));  // far once back in chunk (0, 0)
     hold({KEY_D, KEY_A});
-    std::vector<std::string> expected = loads_of({{3, -2}, {3, -1}, {3, 0}, {3, 1}, {3, 2}});
-    expected.push_back("save " + vec_text(-3, 0));
-    expected.push_back("save " + vec_text(4, 0));
+    std::vector<std::string> expected =
+        events_for("load", {{3, -2}, {3, -1}, {3, 0}, {3, 1}, {3, 2}});
+    expected.push_back("save " + vec2i_text({-3, 0}));
+    expected.push_back("save " + vec2i_text({4, 0}));
     EXPECT_EQ(stream_events(frame()), expected);
     expect_position(player, 496, 80);
     EXPECT_EQ(player.move_cooldown, 0.15f);
@@ -215,67 +228,50 @@ TEST_F(PlayerTest, AfterAStepIntoANewChunkResidencyFollowsThePlayer) {
             EXPECT_EQ(world.chunks.count(Vec2i{1 + dx, dy}), 1u) << dx << "," << dy;
     }
     for (const auto& entry : world.chunks) {
-        EXPECT_LE(std::abs(entry.first.x - 1), 3) << vec_text(entry.first.x, entry.first.y);
-        EXPECT_LE(std::abs(entry.first.y), 3) << vec_text(entry.first.x, entry.first.y);
+        EXPECT_LE(std::abs(entry.first.x - 1), 3) << vec2i_text(entry.first);
+        EXPECT_LE(std::abs(entry.first.y), 3) << vec2i_text(entry.first);
     }
-    for (const Vec2i p : stay) EXPECT_EQ(world.chunks.count(p), 1u) << vec_text(p.x, p.y);
-    for (const Vec2i p : go)
-        EXPECT_TRUE(std::filesystem::exists(chunk_file(p.x, p.y))) << vec_text(p.x, p.y);
+    for (const Vec2i p : stay) EXPECT_EQ(world.chunks.count(p), 1u) << vec2i_text(p);
+    for (const Vec2i p : go) EXPECT_TRUE(std::filesystem::exists(chunk_path(p))) << vec2i_text(p);
 }
 
-// The frames in which a held key steps: the cooldown, reduced once a frame while above 0, lets the
-// key through in the frame it reaches 0 or below, and every step sets it back to exactly 0.15.
-std::vector<int> expected_step_frames(const std::vector<float>& frame_times) {
-    std::vector<int> frames;
-    float cooldown = 0;
-    for (std::size_t i = 0; i < frame_times.size(); i++) {
-        if (cooldown > 0) cooldown -= frame_times[i];
-        if (cooldown <= 0) {
-            frames.push_back(static_cast<int>(i));
-            cooldown = 0.15f;
-        }
-    }
-    return frames;
-}
+struct PaceCase {
+    const char* name;
+    std::vector<float> frame_times;  // seconds; repeated for as long as the run lasts
+    std::vector<int> step_frames;    // the run ends with the last of them
+};
 
-std::vector<float> repeated(std::initializer_list<float> pattern, std::size_t frames) {
-    std::vector<float> times;
-    while (times.size() < frames) {
-        for (float t : pattern) times.push_back(t);
-    }
-    times.resize(frames);
-    return times;
-}
+// Worked out by hand. No sum comes near 0.15 unless it is exact, so rounding plays no part.
+const PaceCase PACE_CASES[] = {
+    {"64 frames a second: 9 make 0.141 s, 10 make 0.156 s", {1.0f / 64}, {0, 10, 20, 30}},
+    {"25 frames a second", {0.04f}, {0, 4, 8, 12}},
+    {"reaching 0 is enough", {0.15f}, {0, 1, 2, 3}},
+    {"just short of it is not", {0.149f}, {0, 2, 4, 6}},
+    {"time to spare is not carried over", {0.1f}, {0, 2, 4, 6}},
+    {"a long frame gives one step only", {0.5f}, {0, 1, 2}},
+    {"the step frame's own time does not count", {0.1f, 0.03f, 0.01f, 0.07f}, {0, 4, 8}},
+    {"frames that take no time", {0.0f, 0.3f, 0.0f}, {0, 1, 4, 7}},
+};
 
 TEST_F(PlayerTest, HeldKeyStepsWhenTheFrameTimesSinceTheLastStepReachTheCooldown) {
-    const std::vector<std::vector<float>> runs = {
-        repeated({1.0f / 60}, 40),
-        repeated({0.05f}, 30),
-        repeated({1.0f / 30}, 30),
-        repeated({0.15f}, 6),
-        repeated({0.2f}, 6),
-        repeated({0.1f, 0.03f, 0.02f, 0.07f}, 30),
-        repeated({0.001f, 0.149f}, 20),
-        repeated({0.0f, 0.3f, 0.0f}, 12),
-    };
-    for (std::size_t r = 0; r < runs.size(); r++) {
-        SCOPED_TRACE(testing::Message() << "run " << r << ", first frame time " << runs[r][0]);
+    for (const PaceCase& c : PACE_CASES) {
+        SCOPED_TRACE(c.name);
         place_player(5, 5);
         player.move_cooldown = 0;
         hold({KEY_D});
         std::vector<int> steps;
-        for (std::size_t i = 0; i < runs[r].size(); i++) {
-            raylib_stub.frame_time = runs[r][i];
+        for (int i = 0; i <= c.step_frames.back(); i++) {
+            raylib_stub.frame_time =
+                c.frame_times[static_cast<std::size_t>(i) % c.frame_times.size()];
             const float before = player.position.x;
             frame();
             if (player.position.x != before) {
-                steps.push_back(static_cast<int>(i));
+                steps.push_back(i);
                 EXPECT_EQ(player.position.x, before + 16);
                 EXPECT_EQ(player.move_cooldown, 0.15f) << "frame " << i;
             }
         }
-        EXPECT_EQ(steps, expected_step_frames(runs[r]));
-        EXPECT_GE(steps.size(), 2u);
+        EXPECT_EQ(steps, c.step_frames);
     }
 }
 

@@ -3,10 +3,7 @@
 // Everything goes through real chunk files in a scratch directory.
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,18 +15,28 @@
 namespace {
 
 // The load lines that a first pass around chunk (cx, cy) prints, column by column.
-std::vector<std::string> column_order_loads(int64_t cx, int64_t cy) {
-    std::vector<std::string> lines;
+std::string column_order_loads(int64_t cx, int64_t cy) {
+    std::string lines;
     for (int64_t dx = -2; dx <= 2; dx++) {
-        for (int64_t dy = -2; dy <= 2; dy++) lines.push_back(load_line(cx + dx, cy + dy));
+        for (int64_t dy = -2; dy <= 2; dy++) lines += missing_file_line({cx + dx, cy + dy});
     }
     return lines;
 }
 
-std::vector<std::string> events_for(const char* kind, const std::vector<Vec2i>& positions) {
-    std::vector<std::string> events;
-    for (const Vec2i p : positions) events.push_back(std::string(kind) + " " + vec_text(p.x, p.y));
-    return events;
+constexpr std::string_view WRITE_PREFIX = "Writing chunk data: ";
+
+std::size_t count_prefixed(const std::string& output, std::string_view prefix) {
+    std::size_t count = 0;
+    for (const std::string& line : split_lines(output)) {
+        if (line.starts_with(prefix)) count++;
+    }
+    return count;
+}
+
+std::set<std::string> resident_keys(const World& world) {
+    std::set<std::string> keys;
+    for (const auto& entry : world.chunks) keys.insert(vec2i_text(entry.first));
+    return keys;
 }
 
 std::multiset<std::string> sorted(const std::vector<std::string>& items) {
@@ -38,7 +45,7 @@ std::multiset<std::string> sorted(const std::vector<std::string>& items) {
 
 std::set<std::string> key_set(const std::vector<Vec2i>& positions) {
     std::set<std::string> keys;
-    for (const Vec2i p : positions) keys.insert(vec_text(p.x, p.y));
+    for (const Vec2i p : positions) keys.insert(vec2i_text(p));
     return keys;
 }
 
@@ -59,23 +66,15 @@ Chunk marked_chunk(Vec2i position, int64_t mark) {
     return chunk;
 }
 
-// The chunk that a file holds, read back through the game's own loader.
-Chunk read_back(World& world, Vec2i position) {
-    start_capture();
-    Chunk chunk = load_chunk(position, world);
-    end_capture();
-    return chunk;
-}
-
-using StreamingTest = ScratchWorld;
+using StreamingTest = WorldTest;
 
 TEST_F(StreamingTest, FirstPassGeneratesTwentyFiveChunksColumnByColumn) {
     start_capture();
     load_nearby_chunks(world, Vector2{5, 5});
     const std::string first = end_capture();
-    EXPECT_EQ(split_lines(first), column_order_loads(0, 0));
+    EXPECT_EQ(first, column_order_loads(0, 0));
     EXPECT_EQ(resident_keys(world), key_set(block(-2, 2, -2, 2)));
-    EXPECT_TRUE(chunk_dir_entries().empty()) << "loading writes nothing";
+    EXPECT_TRUE(entries_of(CHUNK_DIR).empty()) << "loading writes nothing";
 
     start_capture();
     load_nearby_chunks(world, Vector2{31, 0});  // another tile of the same centre chunk
@@ -86,7 +85,7 @@ TEST_F(StreamingTest, FirstPassGeneratesTwentyFiveChunksColumnByColumn) {
 TEST_F(StreamingTest, CentreIsTheChunkHoldingTheGridPosition) {
     start_capture();
     load_nearby_chunks(world, Vector2{-1, 40});
-    EXPECT_EQ(split_lines(end_capture()), column_order_loads(-1, 1));
+    EXPECT_EQ(end_capture(), column_order_loads(-1, 1));
 }
 
 TEST_F(StreamingTest, UnloadWritesAndDropsOnlyChunksBeyondThree) {
@@ -104,13 +103,12 @@ TEST_F(StreamingTest, UnloadWritesAndDropsOnlyChunksBeyondThree) {
     EXPECT_EQ(resident_keys(world), key_set(near));
     EXPECT_EQ(sorted(stream_events(out)), sorted(events_for("save", far)));
     EXPECT_EQ(count_prefixed(out, WRITE_PREFIX), 3u);
-    EXPECT_EQ(chunk_dir_entries(),
-              (std::set<std::string>{"4_0.chunk", "0_-4.chunk", "-4_4.chunk"}));
+    EXPECT_EQ(entries_of(CHUNK_DIR), (Names{"-4_4.chunk", "0_-4.chunk", "4_0.chunk"}));
     for (std::size_t i = 0; i < far.size(); i++) {
         const Vec2i p = far[i];
-        SCOPED_TRACE(vec_text(p.x, p.y));
-        EXPECT_EQ(std::filesystem::file_size(chunk_file(p.x, p.y)), CHUNK_FILE_BYTES);
-        EXPECT_EQ(read_back(world, p).tiles[1][2].extra1, 100 + static_cast<int64_t>(i));
+        SCOPED_TRACE(vec2i_text(p));
+        EXPECT_EQ(std::filesystem::file_size(chunk_path(p)), 24584u);
+        EXPECT_EQ(load_output(p, world).chunk.tiles[1][2].extra1, 100 + static_cast<int64_t>(i));
     }
 }
 
@@ -132,7 +130,7 @@ TEST_F(StreamingTest, CrossingChunkBordersLoadsAheadAndDropsOnlyBeyondThree) {
     unload_far_chunks(world, Vec2i{0, 0});
     EXPECT_EQ(end_capture(), "");
     EXPECT_EQ(world.chunks.size(), 30u);
-    EXPECT_TRUE(chunk_dir_entries().empty());
+    EXPECT_TRUE(entries_of(CHUNK_DIR).empty());
 
     // Two borders right, chunk (2, 0): column x = 4 arrives, column x = -2 is written and dropped.
     start_capture();
@@ -144,12 +142,12 @@ TEST_F(StreamingTest, CrossingChunkBordersLoadsAheadAndDropsOnlyBeyondThree) {
               events_for("load", column(4)));
     EXPECT_EQ(sorted({events.begin() + 5, events.end()}), sorted(events_for("save", column(-2))));
     EXPECT_EQ(resident_keys(world), key_set(block(-1, 4, -2, 2)));
-    std::set<std::string> files;
+    std::multiset<std::string> files;
     for (const Vec2i p : column(-2)) {
-        files.insert(std::to_string(p.x) + "_" + std::to_string(p.y) + ".chunk");
-        EXPECT_EQ(std::filesystem::file_size(chunk_file(p.x, p.y)), CHUNK_FILE_BYTES);
+        files.insert(chunk_name(p));
+        EXPECT_EQ(std::filesystem::file_size(chunk_path(p)), 24584u);
     }
-    EXPECT_EQ(chunk_dir_entries(), files);
+    EXPECT_EQ(sorted(entries_of(CHUNK_DIR)), files);
 }
 
 TEST_F(StreamingTest, UnloadingAChunkThatIsNotResidentDoesNothing) {
@@ -161,7 +159,7 @@ TEST_F(StreamingTest, UnloadingAChunkThatIsNotResidentDoesNothing) {
     EXPECT_EQ(end_capture(), "");
     EXPECT_EQ(resident_keys(world), key_set({{0, 0}, {9, -9}}));
     EXPECT_EQ(world.chunks.at(Vec2i{0, 0}).tiles[1][2].extra1, 7);
-    EXPECT_TRUE(chunk_dir_entries().empty());
+    EXPECT_TRUE(entries_of(CHUNK_DIR).empty());
 }
 
 TEST_F(StreamingTest, WalkingAwayFromEverythingWritesEachChunkOnce) {
@@ -179,7 +177,7 @@ TEST_F(StreamingTest, WalkingAwayFromEverythingWritesEachChunkOnce) {
     EXPECT_TRUE(world.chunks.empty());
     EXPECT_EQ(sorted(stream_events(out)), sorted(events_for("save", block(-2, 4, -2, 4))));
     EXPECT_EQ(count_prefixed(out, WRITE_PREFIX), 49u);
-    EXPECT_EQ(chunk_dir_entries().size(), 49u);
+    EXPECT_EQ(entries_of(CHUNK_DIR).size(), 49u);
 }
 
 TEST_F(StreamingTest, ADroppedChunkComesBackFromItsFile) {
@@ -197,7 +195,7 @@ TEST_F(StreamingTest, SavingAnEmptyWorldOnlyAnnouncesIt) {
     start_capture();
     save_world(world);
     EXPECT_EQ(end_capture(), "Saving world data/worlds/test_world\n");
-    EXPECT_TRUE(chunk_dir_entries().empty());
+    EXPECT_TRUE(entries_of(CHUNK_DIR).empty());
 }
 
 TEST_F(StreamingTest, SavingTheWorldWritesEveryResidentChunkAndKeepsThem) {
@@ -211,22 +209,22 @@ TEST_F(StreamingTest, SavingTheWorldWritesEveryResidentChunkAndKeepsThem) {
     EXPECT_EQ(split_lines(out).front(), "Saving world data/worlds/test_world");
     EXPECT_EQ(sorted(stream_events(out)), sorted(events_for("save", block(-2, 2, -2, 2))));
     EXPECT_EQ(count_prefixed(out, "Writing chunk data: 24584 bytes"), 25u);
-    EXPECT_EQ(chunk_dir_entries().size(), 25u);
+    EXPECT_EQ(entries_of(CHUNK_DIR).size(), 25u);
     EXPECT_EQ(world.chunks.size(), 25u);
 }
 
-// The death test's child runs the test again from the start and ends inside save_world, so its own
-// scratch directory is removed on its way out.
-std::filesystem::path child_scratch_dir;
-
-void remove_child_scratch_dir() {
-    std::error_code error;
-    std::filesystem::remove_all(child_scratch_dir, error);
+TEST_F(StreamingTest, AChunksFileIsNamedAfterItsStoredPositionNotItsKey) {
+    world.chunks.emplace(Vec2i{8, 8}, generate_chunk(Vec2i{-3, 12}));
+    start_capture();
+    save_world(world);
+    unload_chunk(Vec2i{8, 8}, world);
+    EXPECT_EQ(stream_events(end_capture()), events_for("save", {{-3, 12}, {-3, 12}}));
+    EXPECT_EQ(entries_of(CHUNK_DIR), Names{"-3_12.chunk"});
+    EXPECT_TRUE(world.chunks.empty());
 }
 
 TEST_F(StreamingTest, SavingWithoutAWorldDirectoryStops) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::ofstream("data/worlds/plain_file") << "not a directory";
+    write_file("data/worlds/plain_file", Bytes{});
     const char* const STOP =
         "^game/world\\.cpp\\([0-9]+:[0-9]+\\) panic: World has invalid data_path\n$";
     for (const char* path : {"data/worlds/missing", "data/worlds/plain_file"}) {
@@ -237,9 +235,6 @@ TEST_F(StreamingTest, SavingWithoutAWorldDirectoryStops) {
         // breaks the match.
         EXPECT_EXIT(
             {
-                child_scratch_dir = scratch_dir;
-                std::atexit(remove_child_scratch_dir);
-                std::fflush(stdout);
                 dup2(STDERR_FILENO, STDOUT_FILENO);
                 save_world(world);
             },
@@ -281,7 +276,7 @@ TEST_F(StreamingTest, WorldTileComesFromTheChunkUnderItsKey) {
     label = 1;
     start_capture();
     for (const TileLookupCase& c : TILE_LOOKUPS) {
-        SCOPED_TRACE(testing::Message() << "tile " << vec_text(c.tile.x, c.tile.y));
+        SCOPED_TRACE(testing::Message() << "tile " << vec2i_text(c.tile));
         Tile& tile = get_world_tile(world, c.tile);
         EXPECT_EQ(tile.extra2, label++);
         EXPECT_EQ(tile.extra1, c.local.x * 100 + c.local.y);
@@ -295,7 +290,7 @@ TEST_F(StreamingTest, WorldTileComesFromTheChunkUnderItsKey) {
 TEST_F(StreamingTest, WorldTileOfAChunkNotResidentLoadsIt) {
     start_capture();
     const TileType type = get_world_tile(world, Vec2i{-1, 64}).type;
-    EXPECT_EQ(end_capture(), load_line(-1, 2) + "\n");
+    EXPECT_EQ(end_capture(), missing_file_line({-1, 2}));
     EXPECT_EQ(type, FOLIAGE);
     EXPECT_EQ(resident_keys(world), key_set({{-1, 2}}));
 }

@@ -1,6 +1,7 @@
 // Unit tests of the record tool's byte image and of the record's text form.
 #include "rawrecord/record.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>

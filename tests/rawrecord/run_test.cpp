@@ -1,33 +1,20 @@
 // Runs the real record tool in fresh scratch directories and checks what it prints and the file it
 // leaves behind.
-//
-// Permission failures cannot happen to the superuser, so the cases that need them run the tool as
-// an unprivileged user: "nobody" when the tests run as root, otherwise the tests' own user.
-#include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
-#include <poll.h>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#ifndef RAWRECORD_BINARY
-#error "RAWRECORD_BINARY must name the tool's executable"
-#endif
+#include "tests/support/capture.h"
+#include "tests/support/scratch.h"
 
-using Bytes = std::vector<uint8_t>;
+namespace fs = std::filesystem;
 
 const std::string FIRST_LINES =
     "Initial value: my_struct{me = \"val1\", num = 345, v = Vec2i{x = 45, y = 75}}\n"
@@ -66,9 +53,6 @@ enum class Setup {
     LINK,          // test1 is a link to link_to, which is not made
 };
 
-// What stands at a path after the run, not following links.
-enum class Kind { ABSENT, REGULAR, DIRECTORY, SYMLINK, OTHER };
-
 struct RunCase {
     const char* name;
     Setup setup = Setup::NOTHING;
@@ -87,177 +71,47 @@ struct RunCase {
     mode_t mode_after = 0644;
 };
 
-struct Identity {
-    bool drop;  // switch to uid/gid in the child
-    uid_t uid;
-    gid_t gid;
-};
-
-struct RunResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-// A fresh directory under /tmp, removed with everything in it at the end of the scope.
-struct ScratchDir {
-    std::string path;
-    ScratchDir() {
-        char name[] = "/tmp/rawrecord_test.XXXXXX";
-        if (mkdtemp(name) != nullptr) path = name;
-    }
-    ~ScratchDir() {
-        if (path.empty()) return;
-        chmod(path.c_str(), 0700);
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-};
-
-static bool write_file(const std::string& path, const Bytes& bytes, mode_t mode) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    ok = close(fd) == 0 && ok;
-    return ok && chmod(path.c_str(), mode) == 0;
-}
-
-static Bytes read_file(const std::string& path) {
-    Bytes bytes;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return bytes;
-    uint8_t buffer[256];
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    close(fd);
-    return bytes;
-}
-
-static Kind kind_of(const std::string& path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) return Kind::ABSENT;
-    if (S_ISREG(st.st_mode)) return Kind::REGULAR;
-    if (S_ISDIR(st.st_mode)) return Kind::DIRECTORY;
-    if (S_ISLNK(st.st_mode)) return Kind::SYMLINK;
-    return Kind::OTHER;
-}
-
-static std::vector<std::string> entries_of(const std::string& dir) {
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) return names;
-    while (dirent* e = readdir(d)) {
-        std::string name = e->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(d);
-    return names;
-}
-
-static Identity own_identity() { return {false, geteuid(), getegid()}; }
-
-// The user that permission checks apply to; drop is false when the tests already run as one.
-static bool unprivileged_identity(Identity* out) {
-    if (geteuid() != 0) {
-        *out = own_identity();
-        return true;
-    }
-    passwd* pw = getpwnam("nobody");
-    if (pw == nullptr) return false;
-    *out = {true, pw->pw_uid, pw->pw_gid};
-    return true;
-}
-
-static void drain(int fd, std::string* into, bool* open_flag) {
-    char buffer[4096];
-    ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got > 0) {
-        into->append(buffer, static_cast<std::size_t>(got));
-    } else if (got == 0 || errno != EINTR) {
-        *open_flag = false;
-    }
-}
-
-// Runs the tool with the given arguments in dir, under the file-creation mask and as the identity.
-static RunResult run_tool(const std::string& dir, const std::vector<std::string>& args, mode_t mask,
-                          const Identity& who) {
-    RunResult result{-1, "", ""};
-    // Opened here, so that an unprivileged child can run a binary on a path it could not search.
-    int binary = open(RAWRECORD_BINARY, O_RDONLY | O_CLOEXEC);
-    int out_pipe[2];
-    int err_pipe[2];
-    if (binary < 0 || pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) {
-        result.err = "test harness: cannot start " + std::string(RAWRECORD_BINARY);
-        return result;
-    }
-    std::vector<std::string> argv_strings = {"rawrecord"};
-    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& s : argv_strings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out_pipe[1], 1);
-        dup2(err_pipe[1], 2);
-        umask(mask);
-        bool ok = chdir(dir.c_str()) == 0;
-        if (ok && who.drop) {
-            ok = setgroups(0, nullptr) == 0 && setresgid(who.gid, who.gid, who.gid) == 0 &&
-                 setresuid(who.uid, who.uid, who.uid) == 0;
-        }
-        if (ok) fexecve(binary, argv.data(), environ);
-        const char message[] = "test harness: child setup or exec failed\n";
-        ssize_t ignored = write(2, message, sizeof message - 1);
-        (void)ignored;
-        _exit(127);
-    }
-    close(binary);
-    close(out_pipe[1]);
-    close(err_pipe[1]);
-    bool out_open = true;
-    bool err_open = true;
-    while (out_open || err_open) {
-        pollfd fds[2] = {{out_pipe[0], static_cast<short>(out_open ? POLLIN : 0), 0},
-                         {err_pipe[0], static_cast<short>(err_open ? POLLIN : 0), 0}};
-        if (poll(fds, 2, -1) < 0 && errno != EINTR) break;
-        if (out_open && fds[0].revents != 0) drain(out_pipe[0], &result.out, &out_open);
-        if (err_open && fds[1].revents != 0) drain(err_pipe[0], &result.err, &err_open);
-    }
-    close(out_pipe[0]);
-    close(err_pipe[0]);
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid) result.status = status;
-    return result;
-}
-
-static bool exited_with_zero(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
-
-static bool set_up(const std::string& dir, const RunCase& c, const Identity& who) {
-    std::string test1 = dir + "/test1";
-    bool ok = true;
+static void set_up(const RunCase& c) {
     switch (c.setup) {
         case Setup::NOTHING:
             break;
         case Setup::REGULAR:
-            ok = write_file(test1, c.content, c.mode);
+            write_file("test1", c.content, c.mode);
             break;
         case Setup::DIRECTORY:
-            ok = mkdir(test1.c_str(), 0755) == 0;
+            fs::create_directory("test1");
             break;
         case Setup::LINK_TO_FILE:
-            ok = write_file(dir + "/target", c.content, c.mode) &&
-                 symlink("target", test1.c_str()) == 0;
+            write_file("target", c.content, c.mode);
+            fs::create_symlink("target", "test1");
             break;
         case Setup::LINK:
-            ok = symlink(c.link_to, test1.c_str()) == 0;
+            fs::create_symlink(c.link_to, "test1");
             break;
     }
-    if (who.drop) ok = ok && chown(dir.c_str(), who.uid, who.gid) == 0;
-    return ok && chmod(dir.c_str(), c.dir_mode) == 0;
+    must(chmod(".", c.dir_mode) == 0, "chmod");
+}
+
+// Runs the tool in the scratch directory, with the case's arguments, mask and user.
+static ChildResult run_tool(const ScratchDir& scratch, RunCase c) {
+    const Child child = fork_child();
+    if (child.pid == 0) {
+        // Opened first: the unprivileged user may not be able to reach the build folder.
+        const int binary = open(RAWRECORD_BINARY, O_RDONLY | O_CLOEXEC);
+        std::optional<Unprivileged> user;
+        if (c.unprivileged) user.emplace(scratch);
+        // For good: a sanitized tool cannot inspect itself while its real and effective users
+        // differ.
+        if (setregid(getegid(), getegid()) != 0 || setreuid(geteuid(), geteuid()) != 0) _exit(126);
+        umask(c.umask_bits);
+        c.args.insert(c.args.begin(), "rawrecord");
+        std::vector<char*> argv;
+        for (std::string& arg : c.args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        fexecve(binary, argv.data(), environ);
+        _exit(127);
+    }
+    return wait_for(child);
 }
 
 const RunCase RUN_CASES[] = {
@@ -377,55 +231,42 @@ const RunCase RUN_CASES[] = {
 };
 
 TEST(RecordToolRun, EachCasePrintsItsLinesAndLeavesItsFile) {
-    Identity unprivileged{};
-    bool have_unprivileged = unprivileged_identity(&unprivileged);
     for (const RunCase& c : RUN_CASES) {
         SCOPED_TRACE(c.name);
-        if (c.unprivileged && !have_unprivileged) {
-            ADD_FAILURE() << "no unprivileged user to run as";
-            continue;
-        }
-        const Identity who = c.unprivileged ? unprivileged : own_identity();
-        ScratchDir dir;
-        ASSERT_FALSE(dir.path.empty()) << "mkdtemp: " << std::strerror(errno);
-        ASSERT_TRUE(set_up(dir.path, c, who)) << "setup: " << std::strerror(errno);
-
+        const ScratchDir scratch;
+        set_up(c);
         struct stat before {};
-        bool file_existed =
-            c.file_after != nullptr && stat((dir.path + "/" + c.file_after).c_str(), &before) == 0;
+        const bool file_existed = c.file_after != nullptr && stat(c.file_after, &before) == 0;
 
-        RunResult run = run_tool(dir.path, c.args, c.umask_bits, who);
+        const ChildResult run = run_tool(scratch, c);
 
-        EXPECT_TRUE(exited_with_zero(run.status)) << "wait status " << run.status;
+        EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, FIRST_LINES + c.tail);
-        EXPECT_EQ(kind_of(dir.path + "/test1"), c.test1_after);
-        for (const std::string& name : entries_of(dir.path)) {
+        EXPECT_EQ(kind_of("test1"), c.test1_after);
+        for (const std::string& name : entries_of(".")) {
             EXPECT_TRUE(name == "test1" || name == "target") << "unexpected file " << name;
         }
-        if (c.file_after != nullptr) {
-            std::string path = dir.path + "/" + c.file_after;
+        if (c.file_after == nullptr) continue;
+        ASSERT_EQ(kind_of(c.file_after), Kind::REGULAR);
+        EXPECT_EQ(mode_of(c.file_after), c.mode_after);
+        EXPECT_EQ(read_file(c.file_after), c.content_after);
+        if (file_existed) {
             struct stat after {};
-            ASSERT_EQ(stat(path.c_str(), &after), 0) << path;
-            EXPECT_TRUE(S_ISREG(after.st_mode));
-            EXPECT_EQ(after.st_mode & 07777, c.mode_after);
-            EXPECT_EQ(read_file(path), c.content_after);
-            if (file_existed) {
-                EXPECT_EQ(after.st_ino, before.st_ino) << "file was replaced, not rewritten";
-            }
+            ASSERT_EQ(stat(c.file_after, &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino) << "file was replaced, not rewritten";
         }
     }
 }
 
 TEST(RecordToolRun, SecondRunRewritesTheSameFile) {
-    ScratchDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    for (int run_number = 1; run_number <= 2; run_number++) {
-        SCOPED_TRACE(run_number);
-        RunResult run = run_tool(dir.path, {}, 022, own_identity());
-        EXPECT_TRUE(exited_with_zero(run.status));
+    const ScratchDir scratch;
+    for (const char* name : {"first run", "second run"}) {
+        SCOPED_TRACE(name);
+        const ChildResult run = run_tool(scratch, {.name = name});
+        EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, FIRST_LINES + OK_TAIL);
-        EXPECT_EQ(read_file(dir.path + "/test1"), SAMPLE_IMAGE);
+        EXPECT_EQ(read_file("test1"), SAMPLE_IMAGE);
     }
 }
