@@ -1,11 +1,11 @@
 // The game's spine: start-up in its fixed order, the frame loop, and the per-frame update and draw.
 #include <array>
-#include <csignal>
 #include <cstdio>
 
 #include <raylib.h>
 
 #include "common/format.h"
+#include "common/process.h"
 #include "game/player.h"
 #include "game/tiles.h"
 #include "game/world.h"
@@ -54,8 +54,7 @@ void game_loop() {
 }
 
 int main() {
-    // A reader of our standard output that goes away must not end the game: lost lines are ignored.
-    std::signal(SIGPIPE, SIG_IGN);
+    prepare_standard_streams();
     InitWindow(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_TITLE);
     // Without a display there is no game to play; stop before the world is touched (raylib has
     // already logged why).

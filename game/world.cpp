@@ -3,7 +3,9 @@
 #include "game/world.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <optional>
 
 #include "common/file_io.h"
 #include "common/format.h"
@@ -94,6 +96,9 @@ Chunk deserialize_chunk(std::span<const uint8_t> data) {
 }
 
 // The files: "data/worlds/<name>/chunks/<x>_<y>.chunk", one for each chunk.
+//
+// A damaged file may be all that is left of its chunk, so it is never written over. A load moves it
+// aside; where that fails, every save finds it still there and fails in turn.
 
 static std::string chunk_dir_path(const World& world) {
     return tprintf("%v/%v", world.data_path, "chunks");
@@ -101,6 +106,19 @@ static std::string chunk_dir_path(const World& world) {
 
 static std::string chunk_file_path(const std::string& chunk_dir, Vec2i position) {
     return tprintf("%v/%v_%v.chunk", chunk_dir, position.x, position.y);
+}
+
+// An empty file holds nothing worth keeping.
+static bool is_damaged_size(std::size_t size) { return size != 0 && size != CHUNK_FILE_SIZE; }
+
+// Why the file at a chunk's path must not be replaced, or no error when it may be.
+static FileError check_replaceable(const std::string& chunk_dir, const std::string& path) {
+    const std::optional<std::size_t> size = regular_file_size(path);
+    if (!size) return FileError{0};
+    if (!is_damaged_size(*size)) return read_entire_file(path).error;
+    // A directory that we may not write is what kept the file here, and says more than EEXIST.
+    const FileError locked = check_writable(chunk_dir);
+    return file_failed(locked) ? locked : FileError{EEXIST};
 }
 
 World create_world(std::string_view name) {
@@ -118,7 +136,8 @@ void save_chunk(const Chunk& chunk, const World& world) {
     const std::string path = chunk_file_path(chunk_dir, chunk.position);
     const std::vector<uint8_t> bytes = serialize_chunk(chunk);
     printfln("Writing chunk data: %v bytes", bytes.size());
-    const FileError error = replace_file(path, bytes);
+    FileError error = check_replaceable(chunk_dir, path);
+    if (!file_failed(error)) error = replace_file(path, bytes);
     if (file_failed(error)) printfln("Failed to save chunk: %v", error);
 }
 
@@ -131,7 +150,7 @@ Chunk load_chunk(Vec2i position, const World& world) {
         return generate_chunk(position);
     }
     Chunk chunk = deserialize_chunk(data.bytes);
-    if (!data.bytes.empty() && data.bytes.size() != CHUNK_FILE_SIZE) move_file_aside(path);
+    if (is_damaged_size(data.bytes.size())) move_file_aside(path);
     // The file's name, not its header, says where the chunk lies: a later save must not land on
     // another chunk's file.
     chunk.position = position;

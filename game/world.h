@@ -63,7 +63,7 @@ Chunk deserialize_chunk(std::span<const uint8_t> data);
 World create_world(std::string_view name);
 
 // save_chunk: writes a chunk to the file named after its stored position. The file is replaced
-// whole or not at all; a failure is reported as a line.
+// whole or not at all, and never when it is damaged; a failure is reported as a line.
 void save_chunk(const Chunk& chunk, const World& world);
 
 // load_chunk: the chunk of a position, read from its file or generated when the file cannot be

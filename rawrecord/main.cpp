@@ -5,7 +5,6 @@
 // always 0. Command-line arguments are ignored.
 #include <algorithm>
 #include <array>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -15,6 +14,7 @@
 
 #include "common/file_io.h"
 #include "common/format.h"
+#include "common/process.h"
 #include "rawrecord/record.h"
 
 using namespace rawrecord;
@@ -61,8 +61,7 @@ static void make_struct() {
 }
 
 int main() {
-    // A reader of our standard output that goes away must not end the run: lost lines are ignored.
-    std::signal(SIGPIPE, SIG_IGN);
+    prepare_standard_streams();
     my_struct decoded;
     std::memset(&decoded, 0, sizeof decoded);
 

@@ -1,12 +1,12 @@
-// A save killed part-way through writing its file must leave every chunk file as it was. A child
-// process saves under a file-size limit smaller than one chunk file, so the kernel kills it with
-// SIGXFSZ on the write that crosses the limit; its standard output goes into a pipe, which the
-// limit does not apply to, and the parent reads it all and then looks at the files.
+// A save that is killed, or fails, part-way through writing its file must leave every chunk file as
+// it was. A child process saves under a file-size limit smaller than one chunk file: the write that
+// crosses the limit kills it with SIGXFSZ or, where that signal is ignored, fails with EFBIG.
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,13 +21,14 @@ namespace {
 constexpr rlim_t FILE_SIZE_LIMIT = 4096;  // bytes: less than one chunk file
 
 // Saves the chunks in order in a child under the file-size limit.
-ChildResult save_in_limited_child(const std::vector<Chunk>& chunks, const World& world) {
+ChildResult save_in_limited_child(const std::vector<Chunk>& chunks, const World& world,
+                                  sighandler_t at_limit) {
     const Child child = fork_child();
     if (child.pid == 0) {
         const rlimit no_core{0, 0};
         const rlimit small{FILE_SIZE_LIMIT, FILE_SIZE_LIMIT};
         if (setrlimit(RLIMIT_CORE, &no_core) != 0 || setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(2);
-        std::signal(SIGXFSZ, SIG_DFL);
+        std::signal(SIGXFSZ, at_limit);
         for (const Chunk& chunk : chunks) save_chunk(chunk, world);
         _exit(0);
     }
@@ -58,7 +59,7 @@ TEST(SaveCrash, KilledMidWriteLeavesEveryChunkFileAsItWas) {
 
         std::vector<Chunk> saves = {varied_chunk(c.first), varied_chunk(old_a), varied_chunk(old_b),
                                     varied_chunk(fresh)};
-        const ChildResult child = save_in_limited_child(saves, world);
+        const ChildResult child = save_in_limited_child(saves, world, SIG_DFL);
         ASSERT_EQ(child.status, 128 + SIGXFSZ);
         // It died in the first save's write: after that save's lines and before any further line.
         EXPECT_EQ(child.out, save_trace(c.first));
@@ -76,4 +77,25 @@ TEST(SaveCrash, KilledMidWriteLeavesEveryChunkFileAsItWas) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(entries_of(CHUNK_DIR), expected);
     }
+}
+
+TEST(SaveCrash, WriteThatFailsPartWayIsReportedAndLeavesNoTrace) {
+    const ScratchDir scratch;
+    const World world = quiet_world();
+    const Vec2i plain{0, 0};
+    const Vec2i linked{1, 0};
+    const Bytes before(24584, 7);
+    write_file(chunk_path(plain), before);
+    write_file("target", before);
+    std::filesystem::create_symlink(scratch.path / "target", chunk_path(linked));
+
+    for (const Vec2i at : {plain, linked}) {
+        SCOPED_TRACE(chunk_name(at));
+        const ChildResult child = save_in_limited_child({varied_chunk(at)}, world, SIG_IGN);
+        EXPECT_EQ(child.status, 0);
+        EXPECT_EQ(child.out, save_trace(at) + "Failed to save chunk: EFBIG\n");
+        EXPECT_EQ(read_file(chunk_path(at)), before);
+    }
+    EXPECT_EQ(entries_of(CHUNK_DIR), (Names{"0_0.chunk", "1_0.chunk"}));
+    EXPECT_EQ(entries_of("."), (Names{"data", "target"}));
 }

@@ -1,4 +1,4 @@
-// Chunk files that the user may not write or read.
+// Chunk files and directories that the user may not write or read.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +44,36 @@ TEST(UnprivilegedChunkFiles, FileWeMayNotReadIsRegeneratedAndKeptAside) {
     EXPECT_EQ(mode_of(chunk_path(at)), 0644u);
     ASSERT_EQ(chmod(kept.c_str(), 0600), 0);
     EXPECT_EQ(read_file(kept), before);
+}
+
+TEST(UnprivilegedChunkFiles, SaveOverAFileWeMayWriteButNotReadFailsAndKeepsIt) {
+    const ScratchDir scratch;
+    const Unprivileged user(scratch);
+    const World world = quiet_world();
+    const Vec2i at{2, 3};
+    const Bytes before = quiet_bytes(varied_chunk(at));
+    write_file(chunk_path(at), before, 0200);
+
+    EXPECT_EQ(save_output(generate_chunk(at), world),
+              save_trace(at) + "Failed to save chunk: EACCES\n");
+    ASSERT_EQ(chmod(chunk_path(at).c_str(), 0600), 0);
+    EXPECT_EQ(read_file(chunk_path(at)), before);
+}
+
+TEST(UnprivilegedChunkFiles, InADirectoryWeMayNotWriteEverySaveFailsWithEacces) {
+    for (const Bytes& before : {Bytes(24584, 7), Bytes(100, 7)}) {
+        SCOPED_TRACE(before.size());
+        const ScratchDir scratch;
+        const Unprivileged user(scratch);
+        const World world = quiet_world();
+        const Vec2i at{2, 3};
+        write_file(chunk_path(at), before);
+        ASSERT_EQ(chmod(CHUNK_DIR.c_str(), 0555), 0);
+
+        const Chunk chunk = load_output(at, world).chunk;
+        EXPECT_EQ(save_output(chunk, world), save_trace(at) + "Failed to save chunk: EACCES\n");
+        EXPECT_EQ(read_file(chunk_path(at)), before);
+    }
 }
 
 // Moving a file aside must not depend on being allowed to hard-link it, which

@@ -68,6 +68,20 @@ TEST(CreateWorld, MissingWorldsDirectoryGivesTheLineAndCreatesNothing) {
     EXPECT_EQ(entries_of("data"), Names{});
 }
 
+TEST(CreateWorld, WorldDirectoryMayBeALinkToOneElsewhere) {
+    const ScratchDir scratch;
+    fs::create_directories("data/worlds");
+    fs::create_directory("elsewhere");
+    fs::create_directory_symlink("../../elsewhere", WORLD_DIR);
+
+    start_capture();
+    World world = create_world("test_world");
+    world.chunks.emplace(Vec2i{1, 2}, generate_chunk(Vec2i{1, 2}));
+    save_world(world);
+    EXPECT_EQ(end_capture(), "Saving world data/worlds/test_world\n" + save_trace(Vec2i{1, 2}));
+    EXPECT_EQ(entries_of("elsewhere/chunks"), Names{"1_2.chunk"});
+}
+
 TEST(SaveChunk, WritesTheFileNamedAfterTheStoredPositionAndReplacesItWhole) {
     const ScratchDir scratch;
     const World world = quiet_world();
@@ -115,7 +129,7 @@ TEST(SaveChunk, NewFileIs0644LessTheMaskAndAnExistingFileKeepsItsMode) {
         const ScratchDir scratch;
         const World world = quiet_world();
         if (c.existing_mode != 0) {
-            write_file(chunk_path(at), Bytes(100, 1), c.existing_mode);
+            write_file(chunk_path(at), Bytes(24584, 1), c.existing_mode);
         }
         if (c.leftover_temp) {
             write_file(chunk_path(at) + ".tmp", Bytes(10, 2), 0600);
@@ -185,6 +199,10 @@ TEST(LoadChunk, EmptyFileGivesAnEmptyChunkAtTheRequestedPositionAndStays) {
     EXPECT_EQ(chunk_difference(zero_chunk(at), loaded.chunk), "");
     EXPECT_EQ(entries_of(CHUNK_DIR), Names{chunk_name(at)});
     EXPECT_EQ(kind_of(chunk_path(at)), Kind::REGULAR);
+
+    // It holds nothing to lose, so a save may replace it.
+    EXPECT_EQ(save_output(loaded.chunk, world), save_trace(at));
+    EXPECT_EQ(read_file(chunk_path(at)), quiet_bytes(zero_chunk(at)));
 }
 
 struct DamagedCase {
@@ -256,4 +274,45 @@ TEST(LoadChunk, DirectoryInTheFilesPlaceGivesAGeneratedChunkAndIsLeftAlone) {
     EXPECT_EQ(kind_of(chunk_path(at)), Kind::DIRECTORY);
     EXPECT_EQ(entries_of(chunk_path(at)), Names{"inside"});
     EXPECT_EQ(entries_of(CHUNK_DIR), Names{chunk_name(at)});
+}
+
+TEST(ChunkFiles, DamagedFileThatCannotBeMovedAsideIsNeverReplaced) {
+    const ScratchDir scratch;
+    const World world = quiet_world();
+    const Vec2i at{0, 0};
+    const Bytes damaged(24000, 7);
+    write_file(chunk_path(at), damaged);
+    // Every name that it could be moved to is taken.
+    write_file(chunk_path(at) + ".bad", Bytes{});
+    for (int n = 1; n < 1000; n++)
+        write_file(chunk_path(at) + ".bad." + std::to_string(n), Bytes{});
+    const Names before = entries_of(CHUNK_DIR);
+
+    const Chunk chunk = load_output(at, world).chunk;
+    EXPECT_EQ(save_output(chunk, world), save_trace(at) + "Failed to save chunk: EEXIST\n");
+    EXPECT_EQ(read_file(chunk_path(at)), damaged);
+    EXPECT_EQ(entries_of(CHUNK_DIR), before);
+}
+
+TEST(ChunkFiles, NamedPipeInTheFilesPlaceHoldsNothingUp) {
+    const ScratchDir scratch;
+    const World world = quiet_world();
+    const Vec2i at{0, 0};
+    ASSERT_EQ(mkfifo(chunk_path(at).c_str(), 0644), 0);
+    const Loaded loaded = load_output(at, world);
+    EXPECT_EQ(loaded.out, mismatch_trace(0, at));
+    EXPECT_EQ(save_output(loaded.chunk, world), save_trace(at) + "Failed to save chunk: ENXIO\n");
+}
+
+TEST(ChunkFiles, NoLoadOrSaveLeavesADescriptorOpen) {
+    const ScratchDir scratch;
+    const World world = quiet_world();
+    write_file(chunk_path({1, 0}), quiet_bytes(varied_chunk({1, 0})));
+    write_file(chunk_path({2, 0}), Bytes{});
+    write_file(chunk_path({3, 0}), Bytes(100, 7));
+    fs::create_directory(chunk_path({4, 0}));
+
+    const Names before = entries_of("/proc/self/fd");
+    for (int64_t x = 0; x <= 4; x++) save_output(load_output({x, 0}, world).chunk, world);
+    EXPECT_EQ(entries_of("/proc/self/fd"), before);
 }

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -45,10 +44,7 @@ struct PlayerTest : WorldTest {
     }
 };
 
-void hold(std::initializer_list<int> keys) {
-    for (bool& down : raylib_stub.keys_down) down = false;
-    for (int key : keys) raylib_stub.keys_down[key] = true;
-}
+void hold(const Keys& keys) { raylib_stub.keys_down = keys; }
 
 void expect_position(const Player& player, float x, float y) {
     EXPECT_EQ(player.position.x, x);
@@ -102,7 +98,7 @@ TEST_F(PlayerTest, BlockedStepStreamsNothingAndIsTriedAgainNextFrame) {
 
 struct KeyCase {
     const char* name;
-    std::vector<int> keys;
+    Keys keys;
     std::vector<Vec2i> walls;
     Vector2 end;
     float cooldown;
@@ -135,8 +131,7 @@ TEST_F(PlayerTest, HeldKeysStepInOrderEachFromWhereThePreviousLeft) {
         player.position = Vector2{80, 80};
         player.move_cooldown = 0;
         for (const Vec2i wall : c.walls) set_tile_type(world, wall, WALL);
-        hold({});
-        for (int key : c.keys) raylib_stub.keys_down[key] = true;
+        hold(c.keys);
         frame();
         expect_position(player, c.end.x, c.end.y);
         EXPECT_EQ(player.move_cooldown, c.cooldown);

@@ -53,6 +53,8 @@ enum class Setup {
     LINK,          // test1 is a link to link_to, which is not made
 };
 
+enum class Streams { CAUGHT, NO_READER, CLOSED };
+
 struct RunCase {
     const char* name;
     Setup setup = Setup::NOTHING;
@@ -62,6 +64,7 @@ struct RunCase {
     mode_t dir_mode = 0755;
     mode_t umask_bits = 022;
     bool unprivileged = false;
+    Streams streams = Streams::CAUGHT;
     std::vector<std::string> args = {};
     std::string tail = "";  // standard output after the first two lines
     Kind test1_after = Kind::REGULAR;
@@ -92,7 +95,7 @@ static void set_up(const RunCase& c) {
     must(chmod(".", c.dir_mode) == 0, "chmod");
 }
 
-// Runs the tool in the scratch directory, with the case's arguments, mask and user.
+// Runs the tool in the scratch directory, with the case's arguments, mask, user and streams.
 static ChildResult run_tool(const ScratchDir& scratch, RunCase c) {
     const Child child = fork_child();
     if (child.pid == 0) {
@@ -104,6 +107,10 @@ static ChildResult run_tool(const ScratchDir& scratch, RunCase c) {
         // differ.
         if (setregid(getegid(), getegid()) != 0 || setreuid(geteuid(), geteuid()) != 0) _exit(126);
         umask(c.umask_bits);
+        if (c.streams == Streams::NO_READER) break_stdout_pipe();
+        if (c.streams == Streams::CLOSED) {
+            for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) close(fd);
+        }
         c.args.insert(c.args.begin(), "rawrecord");
         std::vector<char*> argv;
         for (std::string& arg : c.args) argv.push_back(arg.data());
@@ -267,6 +274,17 @@ TEST(RecordToolRun, SecondRunRewritesTheSameFile) {
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, FIRST_LINES + OK_TAIL);
+        EXPECT_EQ(read_file("test1"), SAMPLE_IMAGE);
+    }
+}
+
+TEST(RecordToolRun, LinesThatNobodyTakesAreLostAndTheRunGoesOn) {
+    const RunCase cases[] = {{.name = "the reader has gone", .streams = Streams::NO_READER},
+                             {.name = "every stream is closed", .streams = Streams::CLOSED}};
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScratchDir scratch;
+        EXPECT_EQ(run_tool(scratch, c).status, 0);
         EXPECT_EQ(read_file("test1"), SAMPLE_IMAGE);
     }
 }
