@@ -1,11 +1,13 @@
-// Draws the game's tile sheet, a grid of 16 x 16 cells, 28 columns by 3 rows, with raylib's image
-// functions (no window needed): foliage at cell (0, 2), two walls at (1, 2) and (2, 2), and the
-// player at (27, 0); every other cell stays transparent. The game multiplies each cell by a tint
-// colour (foliage by green, the player by dark blue), so everything is drawn in light greys and the
-// tint alone gives the colour. The textures are made from a fixed hash, so every run writes the
-// same picture, and they wrap around their cell edges so that neighbouring tiles join up.
-// Usage: make_tiles [OUTPUT], OUTPUT defaulting to assets/tiles.png.
-
+// Draws the game's tile sheet, 28 x 3 cells of 16 x 16 pixels, with raylib's image functions (no
+// window needed): foliage, two walls and the player; every other cell stays transparent. Every run
+// writes the same picture. Usage: make_tiles [OUTPUT], OUTPUT defaulting to assets/tiles.png.
+//
+// The game multiplies each cell by a tint, so all is drawn in greys. The tints and the text colours
+// are fixed, which leaves the greys to make things readable: the ground is dark, because the
+// frame-rate counter and the head-up line are drawn straight onto it, and the player is nearly all
+// white, because its tint is dark.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -17,21 +19,53 @@ constexpr int SHEET_COLUMNS = 28;  // cells
 constexpr int SHEET_ROWS = 3;      // cells
 constexpr const char* DEFAULT_OUTPUT = "assets/tiles.png";
 
-// Grey levels of the drawing, 0 to 255, before the game's tint.
-constexpr int OUTLINE = 88;
+// Grey levels, 0 to 255, before the game's tint.
+constexpr int GROUND = 33;
 constexpr int SHADOW = 140;
 constexpr int MID = 190;
 constexpr int LIGHT = 222;
 constexpr int WHITE_LEVEL = 255;
 
-// The player seen from above and in front, one character a pixel: '.' transparent, 'o' outline,
-// 'm' mid (hair, trousers), 'l' light (shirt), 'w' white (skin, the brightest under the tint).
-constexpr std::string_view PLAYER_ART[CELL_SIZE] = {
-    "................", "......oooo......", ".....ommmmo.....", "....ommmmmmo....",
-    "....omwwwwmo....", "....owowwowo....", "....owwwwwwo....", ".....oowwoo.....",
-    "...oolllllloo...", "..olllwllwlllo..", "..ollollllollo..", "..owoolllloowo..",
-    "...ooommmmooo...", "....ommoommo....", "....ommoommo....", "....ooo..ooo....",
-};
+// Art: one character a pixel, each row after a line feed. '.' is left as it is, '0' is black, and
+// '1' to '9' are ever lighter greys up to white.
+constexpr std::string_view TUFTS_ART = R"(
+................
+.......4........
+.....4.3.4......
+.....2.3.2......
+......222.......
+................
+................
+................
+................
+.............3..
+.............2.3
+..............22
+.....2..........
+................
+................
+................)";
+
+constexpr std::string_view PLAYER_ART = R"(
+......9999......
+.....999999.....
+.....666666.....
+..999999999999..
+....55555555....
+....99099099....
+....99099099....
+....99999999....
+.....990099.....
+...9999999999...
+..999999999999..
+..99.999999.99..
+..99.559955.99..
+.....999999.....
+.....99..99.....
+....999..999....)";
+
+constexpr std::size_t ART_SIZE = CELL_SIZE * (1 + CELL_SIZE);
+static_assert(TUFTS_ART.size() == ART_SIZE && PLAYER_ART.size() == ART_SIZE);
 
 struct Cell {
     int column;
@@ -43,17 +77,8 @@ constexpr Cell BRICK_CELL{1, 2};
 constexpr Cell STONE_CELL{2, 2};
 constexpr Cell PLAYER_CELL{27, 0};
 
-consteval bool art_is_square(const std::string_view (&art)[CELL_SIZE]) {
-    for (std::string_view line : art) {
-        if (line.size() != CELL_SIZE) return false;
-    }
-    return true;
-}
-static_assert(art_is_square(PLAYER_ART), "every line of the player art is one cell wide");
-
 static Color grey(int level) {
-    const int clamped = level < 0 ? 0 : (level > 255 ? 255 : level);
-    const auto v = static_cast<unsigned char>(clamped);
+    const auto v = static_cast<unsigned char>(std::clamp(level, 0, 255));
     return Color{v, v, v, 255};
 }
 
@@ -76,44 +101,26 @@ static int jitter(int x, int y, std::uint32_t seed, int amount) {
     return static_cast<int>(hash(x, y, seed) % span) - amount;
 }
 
-static int wrap(int v) { return ((v % CELL_SIZE) + CELL_SIZE) % CELL_SIZE; }
-
-// put: one pixel of a cell, at a position within it that wraps around the cell's edges.
 static void put(Image& sheet, Cell cell, int x, int y, Color colour) {
-    ImageDrawPixel(&sheet, cell.column * CELL_SIZE + wrap(x), cell.row * CELL_SIZE + wrap(y),
-                   colour);
+    ImageDrawPixel(&sheet, cell.column * CELL_SIZE + x, cell.row * CELL_SIZE + y, colour);
 }
 
-// draw_foliage: a grass ground with tufts of blades, each blade lit at its tip and shaded at
-// its root.
-static void draw_foliage(Image& sheet, Cell cell) {
+static void draw_art(Image& sheet, Cell cell, std::string_view art) {
     for (int y = 0; y < CELL_SIZE; ++y) {
         for (int x = 0; x < CELL_SIZE; ++x) {
-            int level = MID - 14 + jitter(x, y, 1, 10);
-            if (hash(x, y, 2) % 16 == 0) level = SHADOW;
-            put(sheet, cell, x, y, grey(level));
+            const char pixel = art[static_cast<std::size_t>(y * (1 + CELL_SIZE) + 1 + x)];
+            if (pixel != '.') put(sheet, cell, x, y, grey((pixel - '0') * WHITE_LEVEL / 9));
         }
     }
-    constexpr int TUFTS = 8;
-    for (int t = 0; t < TUFTS; ++t) {
-        // Tufts sit on a jittered grid of 4 x 2, each other column staggered by half a row,
-        // so they spread over the cell without forming lines when tiles repeat.
-        const int column = t % 4;
-        const int root_x = column * 4 + 1 + jitter(t, 0, 3, 1);
-        const int root_y = (t / 4) * 8 + (column % 2) * 4 + 3 + jitter(t, 1, 3, 2);
-        const int first = -static_cast<int>(hash(t, 2, 3) % 2);  // two or three blades
-        for (int blade = first; blade <= 1; ++blade) {
-            const int height = 2 + static_cast<int>(hash(t, blade, 4) % 3);
-            const int x = root_x + blade;
-            put(sheet, cell, x, root_y + 1, grey(SHADOW - 10));
-            for (int i = 0; i < height; ++i) {
-                const bool tip = i == height - 1;
-                // Outer blades lean outwards at the tip.
-                const int lean = tip ? blade : 0;
-                put(sheet, cell, x + lean, root_y - i, grey(tip ? WHITE_LEVEL : LIGHT));
-            }
-        }
+}
+
+// draw_foliage: an even ground with a faint grain, and a few tufts of grass on it.
+static void draw_foliage(Image& sheet, Cell cell) {
+    for (int y = 0; y < CELL_SIZE; ++y) {
+        for (int x = 0; x < CELL_SIZE; ++x)
+            put(sheet, cell, x, y, grey(GROUND + jitter(x, y, 1, 2)));
     }
+    draw_art(sheet, cell, TUFTS_ART);
 }
 
 // draw_bricks: courses of 7 x 3 bricks in grey mortar, each other course shifted by half a
@@ -155,29 +162,6 @@ static void draw_stones(Image& sheet, Cell cell) {
             if (in_y == STONE - 1 || in_x == STONE - 1) level = SHADOW;
             if (hash(x, y, 9) % 13 == 0 && in_x > 0 && in_y > 0) level -= 30;
             put(sheet, cell, x, y, grey(level));
-        }
-    }
-}
-
-static Color art_colour(char c) {
-    switch (c) {
-        case 'o':
-            return grey(OUTLINE);
-        case 'm':
-            return grey(MID - 30);
-        case 'l':
-            return grey(LIGHT);
-        case 'w':
-            return grey(WHITE_LEVEL);
-        default:
-            return BLANK;
-    }
-}
-
-static void draw_art(Image& sheet, Cell cell, const std::string_view (&art)[CELL_SIZE]) {
-    for (int y = 0; y < CELL_SIZE; ++y) {
-        for (int x = 0; x < CELL_SIZE; ++x) {
-            put(sheet, cell, x, y, art_colour(art[y][static_cast<std::size_t>(x)]));
         }
     }
 }
