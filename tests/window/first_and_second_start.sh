@@ -2,10 +2,6 @@
 # A first start in an empty "data/worlds", then a second start in the same directory: what the game
 # prints and in which order, the files and directories it leaves, and that Escape ends each run with
 # status 0 without writing anything after start-up.
-# Usage: first_and_second_start.sh GAME TILES_PNG
-set -euo pipefail
-GAME=$1
-TILES=$2
 source "$(dirname "$0")/lib.sh"
 
 make_scratch tiles
@@ -17,7 +13,6 @@ start_x
 # files as they were at the first frame and after the end go to run/<n>.frame and run/<n>.end.
 run_to_first_frame_and_escape() {
     start_game
-    find_window
     wait_for_lines '^Writing chunk data' 25
     wait_first_frame
     snapshot data >"run/$RUN.frame"
@@ -28,16 +23,17 @@ run_to_first_frame_and_escape() {
     expect_same "run/$RUN.end" "run/$RUN.frame" "run $RUN: the world's files after Escape"
 }
 
+# line_number FILE TEXT: of the first line that holds the text.
+line_number() { grep -n -m1 -F "$2" "$1" | cut -d: -f1 || fail "$1: no line with '$2'"; }
+
 # The library's log comes first, in the order of start-up: the window, the frame target, the sheet.
 expect_log_before_game_lines() {
     local first_game window timer sheet texture
-    first_game=$(awk '!/^(INFO|WARNING|ERROR|DEBUG|TRACE): / { print NR; exit }' "$1")
-    window=$(grep -n -m1 -F 'INFO: Initializing raylib' "$1" | cut -d: -f1)
-    timer=$(grep -n -m1 -F 'INFO: TIMER: Target time per frame: 16.667 milliseconds' "$1" | cut -d: -f1)
-    sheet=$(grep -n -m1 -F 'INFO: FILEIO: [assets/tiles.png] File loaded successfully' "$1" | cut -d: -f1)
-    texture=$(grep -n -m1 -E '^INFO: TEXTURE: \[ID [0-9]+\] Texture loaded successfully \(448x48 ' "$1" | cut -d: -f1)
-    [[ -n "$window" && -n "$timer" && -n "$sheet" && -n "$texture" && -n "$first_game" ]] ||
-        fail "$1: missing log lines (window '$window', frame target '$timer', sheet '$sheet', texture '$texture')"
+    first_game=$(line_number "$1" "$(game_lines "$1" | sed -n 1p)")
+    window=$(line_number "$1" 'INFO: Initializing raylib')
+    timer=$(line_number "$1" 'INFO: TIMER: Target time per frame: 16.667 milliseconds')
+    sheet=$(line_number "$1" 'INFO: FILEIO: [assets/tiles.png] File loaded successfully')
+    texture=$(line_number "$1" '] Texture loaded successfully (448x48 ')
     ((window == 1 && window < timer && timer < sheet && sheet < texture && texture < first_game)) ||
         fail "$1: log lines out of order: window $window, frame target $timer, sheet $sheet, texture $texture, first game line $first_game"
 }
@@ -62,9 +58,7 @@ expect_log_before_game_lines "$first"
 game_lines "$first" >run/first.game
 {
     echo "Data dir: data/worlds/test_world does not exist"
-    start_positions | while read -r x y; do
-        echo "Chunk Vec2i{x = $x, y = $y} file does not exist, creating new chunk"
-    done
+    start_positions | expect_generated_lines
     expect_world_save run/first.game
 } >run/first.expected
 expect_same run/first.game run/first.expected "first start: the game's lines"

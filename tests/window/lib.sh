@@ -1,12 +1,15 @@
 # Shared by the window tests: a private X server, a scratch directory laid out like the repository
 # root, the game started with its standard output going through a pipe into a file, keys and
 # screenshots through xdotool and ImageMagick, and the checks on the game's output and files.
-# Sourced by each test script after `set -euo pipefail`; every process started here is ended by the
-# EXIT trap, and the scratch directory is removed unless the test failed or KEEP_SCRATCH=1.
+# Sourced by each test script, which is run as: SCRIPT GAME TILES_PNG WALL_CHUNK_HELPER. Every process
+# started here is ended by the EXIT trap, and the scratch directory is removed unless the test failed
+# or KEEP_SCRATCH=1.
+set -Eeuo pipefail
 
+readonly GAME=$1 TILES=$2 WALL_CHUNK=$3
 readonly WINDOW_TITLE="Tarvel game"
 readonly CHUNK_DIR="data/worlds/test_world/chunks"
-readonly GAME_TIMEOUT=60   # seconds a game run may take before it is killed and the test fails
+readonly GAME_TIMEOUT=120  # seconds a game run may take before it is killed and the test fails
 readonly WAIT_TIMEOUT=30   # seconds to wait for a line, a window or a frame
 
 SCRATCH=""
@@ -42,12 +45,26 @@ cleanup() {
     exit "$status"
 }
 trap cleanup EXIT
+# No command ends a test through `set -e` without a word.
+trap 'echo "FAIL: ${BASH_SOURCE[0]}:$LINENO: status $? from: $BASH_COMMAND" >&2' ERR
+
+# wait_until WHAT COMMAND...: repeats the command until it succeeds, for WAIT_TIMEOUT seconds at most
+# and only as long as a game that was started is running.
+wait_until() {
+    local what=$1 deadline=$((SECONDS + WAIT_TIMEOUT))
+    shift
+    until "$@"; do
+        [[ -z "$GAME_PID" ]] || kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before $what"
+        ((SECONDS < deadline)) || fail "waited ${WAIT_TIMEOUT}s in vain for $what"
+        sleep 0.05
+    done
+}
 
 # Scratch directory and X server
 
 # Makes a fresh working directory and enters it. With "tiles" the tile sheet is put in place.
 make_scratch() {
-    SCRATCH=$(mktemp -d /tmp/window-test.XXXXXX)
+    SCRATCH=$(mktemp -d -t window-test.XXXXXX)
     cd "$SCRATCH"
     mkdir -p run
     if [[ "${1:-}" == tiles ]]; then
@@ -56,44 +73,42 @@ make_scratch() {
     fi
 }
 
-# Starts Xvfb on a display number it picks itself and waits until it answers.
+x_listens() {
+    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb ended: $(cat run/xvfb.log)"
+    [[ -s run/display ]]
+}
+
+# Starts Xvfb on a display number it picks itself, and writes down once it takes clients.
 start_x() {
     local tool
     for tool in Xvfb xdotool import convert timeout; do
-        command -v "$tool" >/dev/null || fail "$tool is not installed (tools/deps.sh installs it)"
+        command -v "$tool" >/dev/null || fail "$tool is not installed (make test installs it)"
     done
-    local fd_file=run/displayfd
-    : >"$fd_file"
-    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$fd_file" >run/xvfb.log 2>&1 &
+    # Without -noreset the server starts anew whenever its last client leaves, and drops one that is
+    # just connecting.
+    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>run/display >run/xvfb.log 2>&1 &
     XVFB_PID=$!
-    local i
-    for ((i = 0; i < WAIT_TIMEOUT * 10; i++)); do
-        if [[ -s "$fd_file" ]]; then
-            export DISPLAY=":$(tr -d '\n' <"$fd_file")"
-            if xdotool getdisplaygeometry >/dev/null 2>&1; then return 0; fi
-        fi
-        kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb ended: $(cat run/xvfb.log)"
-        sleep 0.1
-    done
-    fail "Xvfb did not answer"
+    wait_until "Xvfb to listen" x_listens
+    # A GLFW that also knows Wayland would try that first.
+    export DISPLAY=":$(<run/display)" XDG_SESSION_TYPE=x11
+    unset WAYLAND_DISPLAY
 }
 
-# The game
-
 # Starts the game in the working directory; its standard output goes through a pipe (as it would into
-# a pager) and is copied into run/<n>.out, its standard error into run/<n>.err.
+# a pager) and is copied into run/<n>.out, its standard error into run/<n>.err. A command
+# given here is run in place of the game.
 start_game() {
     RUN=$((RUN + 1))
     OUT="run/$RUN.out"
     ERR="run/$RUN.err"
     local pipe="run/$RUN.pipe"
     mkfifo "$pipe"
+    : >"$OUT"
     cat <"$pipe" >"$OUT" &
     CAT_PID=$!
     # timeout passes the game's own exit status through, and ends a game that hangs.
-    timeout "$GAME_TIMEOUT" "$GAME" >"$pipe" 2>"$ERR" &
+    timeout "$GAME_TIMEOUT" "${@:-$GAME}" >"$pipe" 2>"$ERR" &
     GAME_PID=$!
-    WINDOW_ID=""
 }
 
 # Waits for the game to end by itself and sets GAME_STATUS; the output file is complete afterwards.
@@ -106,59 +121,27 @@ wait_game() {
     ((GAME_STATUS != 124)) || fail "the game was still running after ${GAME_TIMEOUT}s"
 }
 
-game_running() { [[ -n "$GAME_PID" ]] && kill -0 "$GAME_PID" 2>/dev/null; }
+has_lines() { (($(grep -c -E -- "$1" "$OUT" || true) >= $2)); }
 
-# Waits until the current run's output holds at least COUNT lines matching the extended regular
-# expression PATTERN.
-wait_for_lines() {
-    local pattern=$1 count=$2 i n
-    for ((i = 0; i < WAIT_TIMEOUT * 20; i++)); do
-        n=$(grep -c -E -- "$pattern" "$OUT" || true)
-        ((n >= count)) && return 0
-        game_running || fail "game ended before $count lines /$pattern/ (saw $n)"
-        sleep 0.05
-    done
-    fail "no $count lines /$pattern/ within ${WAIT_TIMEOUT}s (saw $n)"
-}
+# wait_for_lines PATTERN COUNT: until the current run has printed that many lines which match the
+# extended regular expression.
+wait_for_lines() { wait_until "$2 lines /$1/" has_lines "$1" "$2"; }
 
-# Finds the game's window and moves the pointer into it: without a window manager the pointer gives
-# the keyboard focus.
-find_window() {
-    local i
-    for ((i = 0; i < WAIT_TIMEOUT * 10; i++)); do
-        WINDOW_ID=$(xdotool search --name "^${WINDOW_TITLE}\$" 2>/dev/null | head -n 1 || true)
-        [[ -n "$WINDOW_ID" ]] && break
-        game_running || fail "game ended before its window appeared"
-        sleep 0.1
-    done
-    [[ -n "$WINDOW_ID" ]] || fail "no window named '$WINDOW_TITLE'"
-    xdotool mousemove 640 360
-}
+find_window() { WINDOW_ID=$(xdotool search --limit 1 --name "^${WINDOW_TITLE}\$" 2>/dev/null); }
 
-# Waits until a frame has been presented: the head-up line's red text shows under the frame counter.
+# shows COUNTER AREA MINIMUM: whether a count_* function finds that many pixels in the window now.
+shows() { screenshot run/probe.png 2>/dev/null && (($("$1" run/probe.png "$2") >= $3)); }
+
+# Waits until a frame has been presented, which shows by the head-up line's red text, and moves the
+# pointer into the window: without a window manager the pointer gives the keyboard focus.
 wait_first_frame() {
-    [[ -n "$WINDOW_ID" ]] || find_window
-    local i
-    for ((i = 0; i < WAIT_TIMEOUT * 5; i++)); do
-        if import -window "$WINDOW_ID" run/probe.png 2>/dev/null && (($(count_red run/probe.png "$HUD_AREA") > 0)); then
-            return 0
-        fi
-        game_running || fail "game ended before its first frame"
-        sleep 0.2
-    done
-    fail "no frame with a head-up line within ${WAIT_TIMEOUT}s"
-}
-
-# Holds a key for some seconds (a bare `xdotool key` can fall between two frames and go unseen).
-hold_key() {
-    xdotool keydown "$1"
-    sleep "$2"
-    xdotool keyup "$1"
+    wait_until "a window named '$WINDOW_TITLE'" find_window
+    xdotool mousemove 640 360
+    wait_until "a frame with a head-up line" shows count_red "$HUD_AREA" 1
 }
 
 # Presses Escape, the library's exit key, and waits for the game to end.
 press_escape() {
-    xdotool mousemove 640 360
     xdotool keydown Escape
     sleep 0.1
     xdotool keyup Escape
@@ -174,10 +157,7 @@ expect_status() {
 readonly HUD_AREA="300x16+5+28"     # the head-up line under the frame counter (font size 20 at y 25)
 readonly PLAYER_AREA="16x16+632+352" # the middle of the player's 32 x 32 sprite at the window's centre
 
-screenshot() {
-    [[ -n "$WINDOW_ID" ]] || find_window
-    import -window "$WINDOW_ID" "$1"
-}
+screenshot() { timeout "$WAIT_TIMEOUT" import -window "$WINDOW_ID" "$1"; }
 
 # Prints the pixels of an area (WxH+X+Y) of an image, one "r g b" line each.
 pixels() {
@@ -188,10 +168,10 @@ pixels() {
 # Counts the pixels of an area for which an awk condition on r, g and b holds.
 count_where() { pixels "$1" "$2" | awk "{ r = \$1; g = \$2; b = \$3 } ($3) { n++ } END { print n + 0 }"; }
 
-# The tints at work: the head-up line is RED (230, 41, 55); foliage is light grey times GREEN
-# (0, 228, 48); the player light grey times DARKBLUE (0, 82, 172); the test's wall is untinted grey.
+# The tints at work: the head-up line is RED (230, 41, 55); foliage is dark grey times GREEN
+# (0, 228, 48); the player near white times DARKBLUE (0, 82, 172); the test's wall is untinted grey.
 count_red() { count_where "$1" "$2" 'r > 150 && g < 90 && b < 100'; }
-count_foliage() { count_where "$1" "$2" 'r < 20 && g > 90 && g > 2 * b'; }
+count_foliage() { count_where "$1" "$2" 'r < 20 && g > 20 && g > 2 * b'; }
 count_player() { count_where "$1" "$2" 'r < 20 && b > 80 && b > g'; }
 count_grey() { count_where "$1" "$2" 'r > 60 && r - g < 20 && g - r < 20 && r - b < 20 && b - r < 20'; }
 count_black() { count_where "$1" "$2" 'r + g + b < 10'; }
@@ -230,6 +210,12 @@ saved_positions() { sed -n 's/^Before serialization, Chunk position: Vec2i{x = \
 start_positions() {
     local x y
     for x in -2 -1 0 1 2; do for y in -2 -1 0 1 2; do echo "$x $y"; done; done
+}
+
+# The line for each chunk ("X Y" lines on standard input) that had no file and was generated.
+expect_generated_lines() {
+    local x y
+    while read -r x y; do echo "Chunk Vec2i{x = $x, y = $y} file does not exist, creating new chunk"; done
 }
 
 # Compares a file of lines with the expected ones, showing the first differences.

@@ -2,10 +2,6 @@
 # No tile sheet: the library reports the failed load, the game starts and saves its world all the
 # same, and its frames show only the black background, the frame counter and the head-up line;
 # Escape ends it with status 0.
-# Usage: missing_tile_sheet.sh GAME TILES_PNG
-set -euo pipefail
-GAME=$1
-TILES=$2
 source "$(dirname "$0")/lib.sh"
 
 make_scratch
@@ -13,7 +9,6 @@ mkdir -p data/worlds
 start_x
 
 start_game
-find_window
 wait_for_lines '^Writing chunk data' 25
 wait_first_frame
 sleep 0.3

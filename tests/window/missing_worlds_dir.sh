@@ -2,10 +2,6 @@
 # "data/worlds" missing: the window opens and the chunks are generated, then the first save of the
 # world stops the game with one fatal line on standard error and status 1, before anything is saved
 # and without making any directory.
-# Usage: missing_worlds_dir.sh GAME TILES_PNG
-set -euo pipefail
-GAME=$1
-TILES=$2
 source "$(dirname "$0")/lib.sh"
 
 make_scratch tiles
@@ -26,9 +22,7 @@ grep -q -F 'INFO: FILEIO: [assets/tiles.png] File loaded successfully' "$OUT" ||
 game_lines "$OUT" >run/game
 {
     echo "Data dir: data/worlds/test_world does not exist"
-    start_positions | while read -r x y; do
-        echo "Chunk Vec2i{x = $x, y = $y} file does not exist, creating new chunk"
-    done
+    start_positions | expect_generated_lines
 } >run/expected
 expect_same run/game run/expected "the game's lines before the stop"
 [[ -z "$(ls -A data)" ]] || fail "the game made: $(find data -mindepth 1)"

@@ -1,12 +1,8 @@
 #!/usr/bin/env bash
 # Walking streams the chunks: A held from the start tile (5, 5) crosses into chunk -1 after 6 steps,
-# which generates the column x = -3 and writes nothing, then into chunk -2 at tile -32 (37 steps),
+# which generates the column x = -3 and writes nothing, then into chunk -2 at tile -33 (38 steps),
 # which generates the column x = -4 and writes and drops the five chunks of x = 2. The walk goes left
-# because that reaches the second border in 37 steps instead of 59.
-# Usage: walk_streaming.sh GAME TILES_PNG
-set -euo pipefail
-GAME=$1
-TILES=$2
+# because that reaches the second border in 38 steps instead of 59.
 source "$(dirname "$0")/lib.sh"
 
 make_scratch tiles
@@ -14,7 +10,6 @@ mkdir -p data/worlds
 start_x
 
 start_game
-find_window
 wait_for_lines '^Writing chunk data' 25
 wait_first_frame
 snapshot data >run/start
@@ -34,6 +29,10 @@ expect_status 0
 snapshot data >run/end
 expect_same run/end run/walked "the world's files after Escape"
 
+# The camera came along, and no dropped chunk left a hole: a band across the window has no black.
+(($(count_player run/walked.png "$PLAYER_AREA") >= 64)) || fail "the player left the window's centre"
+(($(count_foliage run/walked.png 1280x8+0+500) == 1280 * 8)) || fail "the ground has a hole after the walk"
+
 # Everything the game printed after start-up, in order: the two new columns as they were generated,
 # then the saves of the column x = 2, each chunk once.
 game_lines "$OUT" | tail -n +"$((start_lines + 1))" >run/walk.game
@@ -42,9 +41,7 @@ sort run/saved >run/saved.sorted
 for y in -2 -1 0 1 2; do echo "2 $y"; done | sort >run/expected.sorted
 expect_same run/saved.sorted run/expected.sorted "the chunks written while walking"
 {
-    for x in -3 -4; do
-        for y in -2 -1 0 1 2; do echo "Chunk Vec2i{x = $x, y = $y} file does not exist, creating new chunk"; done
-    done
+    printf '%s\n' {-3,-4}' '{-2..2} | expect_generated_lines
     while read -r x y; do expect_save_lines "$x" "$y"; done <run/saved
 } >run/walk.expected
 expect_same run/walk.game run/walk.expected "the game's lines while walking"

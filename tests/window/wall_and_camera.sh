@@ -3,11 +3,6 @@
 # is written beforehand with a WALL at tile (8, 5); holding D from the start tile (5, 5) walks to
 # (7, 5) and no farther. The screenshots show the player's sprite at the window's centre both times
 # and the wall three tiles to its right before the walk and right beside it after.
-# Usage: wall_and_camera.sh GAME TILES_PNG WALL_CHUNK_HELPER
-set -euo pipefail
-GAME=$1
-TILES=$2
-WALL_CHUNK=$3
 source "$(dirname "$0")/lib.sh"
 
 # A tile is 32 x 32 window pixels; the player's tile spans x 624 to 655 and y 344 to 375. The areas
@@ -23,13 +18,14 @@ cp "$CHUNK_DIR/0_0.chunk" run/wall.chunk
 start_x
 
 start_game
-find_window
 wait_for_lines '^Writing chunk data' 25
 wait_first_frame
 screenshot run/before.png
 start_lines=$(game_lines "$OUT" | wc -l)
-hold_key d 1.5
-sleep 0.3
+xdotool keydown d
+wait_until "the wall to be beside the player" shows count_grey "$RIGHT_1" 500
+sleep 1  # time for several more steps, were the wall to let them through
+xdotool keyup d
 screenshot run/after.png
 press_escape
 expect_status 0
@@ -42,7 +38,7 @@ game_lines "$OUT" >run/game
         if [[ "$x $y" == "0 0" ]]; then
             expect_read_lines
         else
-            echo "Chunk Vec2i{x = $x, y = $y} file does not exist, creating new chunk"
+            expect_generated_lines <<<"$x $y"
         fi
     done
     echo "Saving world data/worlds/test_world"
