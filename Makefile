@@ -1,43 +1,61 @@
-# Front door: `make run` plays the game, `make test` runs every test. Both install what is missing.
-BUILD      := build
-ASAN_BUILD := build-asan
-FUZZ_BUILD := build-fuzz
-JOBS       := $(shell nproc)
+# Front door: `make run` plays the game, `make test` runs every test. Each target installs what it
+# needs and the machine lacks, and nothing more.
+JOBS         := $(shell nproc)
 FUZZ_SECONDS ?= 30
+CLANG_FORMAT ?= $(shell command -v clang-format-14 || echo clang-format)
+SOURCES       = $(shell find bench common game rawrecord tests tools -name '*.cpp' -o -name '*.h')
+STAGE        := bash tools/stage.sh
+STRICT       := -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
-.PHONY: all deps build run test test-main test-asan test-fuzz bench clean
+# $(call compile,WHAT,FOLDER,CMAKE OPTIONS[,TARGET])
+compile = $(STAGE) "Building $(1) in $(2)/" sh -c \
+    'cmake -S . -B $(2) $(3) && cmake --build $(2) -j$(JOBS) --target $(or $(4),all) -- -s'
 
-all: build
+MAKEFLAGS += --silent
+.NOTPARALLEL:
+.PHONY: build run test test-main test-asan test-fuzz bench tiles format check-format clean
 
-deps:
-	@bash tools/deps.sh
-
-build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j$(JOBS)
+build: deps-play
+	$(call compile,the game and the record tool,build,-DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF)
 
 run: build
-	@mkdir -p data/worlds
-	./$(BUILD)/bin/game
+	mkdir -p data/worlds
+	echo "==> Starting the game" >&2
+	build/bin/game
 
-test: test-main test-asan test-fuzz
+test: deps-test build test-main test-asan test-fuzz
 
-test-main: build
-	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+# The benchmarks are compiled here too, so that they cannot rot unseen.
+test-main: deps-test
+	$(call compile,the tests,build-test,$(STRICT) -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=ON)
+	ctest --test-dir build-test --output-on-failure -j$(JOBS)
 
-test-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DBUILD_BENCHMARKS=OFF >/dev/null
-	@cmake --build $(ASAN_BUILD) -j$(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) -LE window
+test-asan: deps-test
+	$(call compile,the tests with sanitizers,build-asan,$(STRICT) -DBUILD_TESTING=ON -DSANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+	ctest --test-dir build-asan --output-on-failure -j$(JOBS) -LE window
 
-test-fuzz: deps
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON \
-		-DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_deserialize_chunk
-	bash tests/fuzz/run_fuzz.sh $(FUZZ_BUILD)/bin/fuzz_deserialize_chunk $(FUZZ_SECONDS)
+test-fuzz: deps-test
+	CXX=clang++ $(call compile,the fuzzer,build-fuzz,$(STRICT) -DFUZZ=ON,fuzz_deserialize_chunk)
+	echo "==> Fuzzing the chunk reader for $(FUZZ_SECONDS) s" >&2
+	bash tests/fuzz/run_fuzz.sh build-fuzz/bin/fuzz_deserialize_chunk $(FUZZ_SECONDS)
 
-bench: build
-	bash bench/run.sh $(BUILD)
+bench: deps-bench
+	$(call compile,the benchmarks,build-bench,-DBUILD_BENCHMARKS=ON)
+	build-bench/bin/bench_files
+	XDG_SESSION_TYPE=x11 xvfb-run -a -s "-screen 0 1280x720x24 -noreset" build-bench/bin/bench_frame
+
+tiles: deps-play
+	$(call compile,make_tiles,build,,make_tiles)
+	$(STAGE) "Drawing assets/tiles.png" build/bin/make_tiles
+
+format: deps-format
+	$(STAGE) "Formatting the sources" $(CLANG_FORMAT) -i $(SOURCES)
+
+check-format: deps-format
+	$(STAGE) "Checking the format (make format mends it)" $(CLANG_FORMAT) --dry-run -Werror $(SOURCES)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf build build-test build-asan build-fuzz build-bench
+
+deps-%:
+	bash tools/deps.sh $*

@@ -1,54 +1,50 @@
-# Makes the target `raylib` available to the whole project, with everything a link against it
-# needs. tools/deps.sh puts a static raylib and GLFW into .deps/ (searched first) or finds a
-# packaged raylib. The config that a static raylib installs names only some X11 libraries and
-# loses its external GLFW and the OpenGL it is built for, so those are added here.
-include_guard(GLOBAL)
+# Finds raylib 5.0 or newer in CMAKE_PREFIX_PATH, in .deps/ (where tools/deps.sh builds one) or in the
+# system, and gives two targets: `raylib` to link, and `raylib_headers` for code that is linked with
+# either the library or the tests' stand-in.
+#
+# raylib's own CMake package is of no use here: that of 5.0 calls itself 4.5.0, that of a static build
+# forgets its GLFW, and a raylib installed with make has none.
 
-# ---------------------------------------------------------------------------------------------
-# Finding raylib
-
-list(PREPEND CMAKE_PREFIX_PATH "${PROJECT_SOURCE_DIR}/.deps")
-
-find_package(raylib 5.0 QUIET)
-if(NOT raylib_FOUND)
-  message(FATAL_ERROR
-    "raylib 5.0 or newer was not found. Run tools/deps.sh first: it installs the build packages "
-    "and builds raylib into ${PROJECT_SOURCE_DIR}/.deps/ when the system has none.")
-endif()
-
-# A config that sets only variables, as some packagings do: wrap them in a target.
-if(NOT TARGET raylib)
-  find_library(RAYLIB_LIBRARY NAMES raylib HINTS ${raylib_LIBRARY} ${raylib_LIBRARIES})
-  find_path(RAYLIB_INCLUDE_DIR raylib.h HINTS ${raylib_INCLUDE_DIRS} ${raylib_INCLUDE_DIR})
-  if(NOT RAYLIB_LIBRARY OR NOT RAYLIB_INCLUDE_DIR)
-    message(FATAL_ERROR "raylib's config in ${raylib_DIR} names no usable library or raylib.h; "
-                        "run tools/deps.sh to build one into ${PROJECT_SOURCE_DIR}/.deps/.")
+function(raylib_is_recent result include_dir)
+  file(STRINGS "${include_dir}/raylib.h" major REGEX "^#define RAYLIB_VERSION_MAJOR ")
+  string(REGEX MATCH "[0-9]+" major "${major}")
+  if(NOT major GREATER_EQUAL 5)
+    set(${result} FALSE PARENT_SCOPE)
   endif()
-  add_library(raylib UNKNOWN IMPORTED)
-  set_target_properties(raylib PROPERTIES IMPORTED_LOCATION "${RAYLIB_LIBRARY}"
-                                          INTERFACE_INCLUDE_DIRECTORIES "${RAYLIB_INCLUDE_DIR}")
+endfunction()
+
+find_path(RAYLIB_INCLUDE_DIR raylib.h HINTS "${PROJECT_SOURCE_DIR}/.deps/include"
+          VALIDATOR raylib_is_recent NO_CACHE)
+if(NOT RAYLIB_INCLUDE_DIR)
+  message(FATAL_ERROR "raylib 5.0 or newer was not found. On Debian `make build` gets one; "
+                      "elsewhere install it under /usr/local or in CMAKE_PREFIX_PATH.")
 endif()
 
-# ---------------------------------------------------------------------------------------------
-# What a static raylib needs at link time
-
-get_target_property(_raylib_type raylib TYPE)
-get_target_property(_raylib_location raylib LOCATION)
-if(_raylib_type STREQUAL "STATIC_LIBRARY" OR _raylib_location MATCHES "\\.a$")
-  find_package(glfw3 3.4 QUIET)
-  if(NOT TARGET glfw)
-    message(FATAL_ERROR "raylib in ${raylib_DIR} is a static library, but GLFW 3.4 was not found "
-                        "next to it; run tools/deps.sh.")
-  endif()
-  set(OpenGL_GL_PREFERENCE GLVND)
-  find_package(OpenGL REQUIRED)
-  find_package(X11 REQUIRED)
-  find_package(Threads REQUIRED)
-  # GLFW comes after raylib on the link line, and its own libraries (rt, dl, threads) after it.
-  target_link_libraries(raylib INTERFACE glfw OpenGL::GL X11::X11 Threads::Threads
-                                         ${CMAKE_DL_LIBS} m)
+# The library that belongs to this header, and no other.
+get_filename_component(raylib_prefix "${RAYLIB_INCLUDE_DIR}" DIRECTORY)
+set(raylib_library_dirs "${raylib_prefix}/lib/${CMAKE_LIBRARY_ARCHITECTURE}" "${raylib_prefix}/lib64"
+                        "${raylib_prefix}/lib")
+find_library(RAYLIB_LIBRARY raylib PATHS ${raylib_library_dirs} NO_DEFAULT_PATH NO_CACHE)
+if(NOT RAYLIB_LIBRARY)
+  message(FATAL_ERROR "${raylib_prefix} holds raylib.h but not raylib's library.")
 endif()
-unset(_raylib_type)
-unset(_raylib_location)
+message(STATUS "Found raylib: ${RAYLIB_LIBRARY}")
 
-message(STATUS "raylib ${raylib_VERSION} from ${raylib_DIR}")
+add_library(raylib_headers INTERFACE IMPORTED)
+target_include_directories(raylib_headers INTERFACE "${RAYLIB_INCLUDE_DIR}")
+
+add_library(raylib INTERFACE IMPORTED)
+target_link_libraries(raylib INTERFACE "${RAYLIB_LIBRARY}" raylib_headers)
+
+# A static raylib has GLFW inside or wants it beside, and from 6.0 on calls X11 itself. Whichever of
+# the two exists is offered to the linker, which takes only what is still missing.
+if(RAYLIB_LIBRARY MATCHES "\\.a$")
+  find_library(GLFW_LIBRARY NAMES glfw3 glfw NAMES_PER_DIR HINTS ${raylib_library_dirs} NO_CACHE)
+  find_library(X11_LIBRARY NAMES X11 libX11.so.6 NO_CACHE)
+  foreach(library IN ITEMS "${GLFW_LIBRARY}" "${X11_LIBRARY}")
+    if(library)
+      target_link_libraries(raylib INTERFACE "${library}")
+    endif()
+  endforeach()
+  target_link_libraries(raylib INTERFACE -pthread ${CMAKE_DL_LIBS} m)
+endif()
