@@ -20,11 +20,13 @@ inline double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// The ratio is taken round by round, which cancels the machine's drift.
 inline void print_ratio(const char* name, const std::vector<double>& game_ms,
                         const std::vector<double>& floor_ms) {
-    const double game = median(game_ms);
-    const double floor = median(floor_ms);
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < game_ms.size(); i++) ratios.push_back(game_ms[i] / floor_ms[i]);
+    const double ratio = median(ratios);
     std::printf("  %-15s %7.3f ms, floor %7.3f ms, ratio %.3f (goal at most %.2f: %s)\n", name,
-                game, floor, game / floor, RATIO_GOAL,
-                game / floor <= RATIO_GOAL ? "met" : "NOT met");
+                median(game_ms), median(floor_ms), ratio, RATIO_GOAL,
+                ratio <= RATIO_GOAL ? "met" : "NOT met");
 }

@@ -1,5 +1,5 @@
-// The non-template half of the "%v" formatter: the text forms of numbers, enum values and file
-// errors, the one-line write to standard output, and the program-wide buffers for drawn text.
+// The non-template half of the "%v" formatter: the text forms of floats, enum values and file
+// errors, and the program-wide buffers for drawn text.
 //
 // The float form. A float prints as the fewest decimal digits that read back as the very same
 // float. Fixed precision gets this wrong both ways: "%g" keeps six digits and turns 16777216 into
@@ -15,13 +15,9 @@
 // their own, and the sign comes from the sign bit, so negative zero prints "-0".
 #include "common/format.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -45,18 +41,6 @@ void append_no_member(std::string& out, int64_t value) {
 }
 
 }  // namespace
-
-void append_int(std::string& out, int64_t value) {
-    char digits[24];
-    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, static_cast<std::size_t>(r.ptr - digits));
-}
-
-void append_uint(std::string& out, uint64_t value) {
-    char digits[24];
-    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, static_cast<std::size_t>(r.ptr - digits));
-}
 
 void append_float(std::string& out, float value) {
     if (std::isnan(value)) {
@@ -141,24 +125,6 @@ void append_file_error(std::string& out, FileError error) {
 }
 
 namespace format_detail {
-
-std::string& scratch_text() {
-    static std::string line;
-    return line;
-}
-
-// A line leaves in one write(2) on file descriptor 1. raylib prints through C's stdout, so whatever
-// that stream still holds is flushed first: lines come out in the order they were made, also into a
-// pipe or a file.
-void write_line(std::string& line) {
-    line += '\n';
-    std::fflush(stdout);
-    ssize_t put = 0;
-    do {
-        put = write(STDOUT_FILENO, line.data(), line.size());
-    } while (put < 0 && errno == EINTR);
-    // A failed or short write is ignored: the rest of the line is lost and the program goes on.
-}
 
 const char* place_draw_text(std::string_view text) {
     char* buffer = draw_text_buffers[draw_text_turn];

@@ -16,9 +16,16 @@
 // not.
 #pragma once
 
+#include <stdio_ext.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <charconv>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -62,8 +69,13 @@ inline constexpr int32_t FILE_ERROR_OUT_OF_MEMORY = -1;
 
 inline bool file_failed(FileError error) { return error.code != 0; }
 
-void append_int(std::string& out, int64_t value);
-void append_uint(std::string& out, uint64_t value);
+template <std::integral T>
+inline void append_int(std::string& out, T value) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    for (const char* digit = digits; digit != end; digit++) out += *digit;
+}
+
 void append_float(std::string& out, float value);
 void append_enum(std::string& out, int64_t value, std::span<const EnumMember> members, bool nested);
 void append_file_error(std::string& out, FileError error);
@@ -114,10 +126,8 @@ void append_value(std::string& out, const T& value, bool nested) {
         append_enum(out, static_cast<int64_t>(value), enum_members(value), nested);
     } else if constexpr (std::is_same_v<T, float>) {
         append_float(out, value);
-    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
-        append_int(out, value);
     } else if constexpr (std::is_integral_v<T>) {
-        append_uint(out, value);
+        append_int(out, value);
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
         out += std::string_view(value);
     } else if constexpr (IsArray<T>::value) {
@@ -139,10 +149,10 @@ void append_value(std::string& out, const T& value, bool nested) {
 inline void format_rest(std::string& out, std::string_view fmt) { out += fmt; }
 
 template <typename First, typename... Rest>
-void format_rest(std::string& out, std::string_view fmt, const First& first, const Rest&... rest) {
+inline void format_rest(std::string& out, std::string_view fmt, const First& first,
+                        const Rest&... rest) {
     std::size_t at = fmt.find("%v");
-    if (at ==
-        std::string_view::npos) {  // more arguments than placeholders: the extra ones are dropped
+    if (at == std::string_view::npos) {  // surplus arguments are dropped
         out += fmt;
         return;
     }
@@ -153,14 +163,25 @@ void format_rest(std::string& out, std::string_view fmt, const First& first, con
 
 // The one string that printfln and format_draw_text build their text in, so that neither allocates
 // once it has grown.
-std::string& scratch_text();
-void write_line(std::string& line);
+inline std::string scratch_text;
+// A line leaves in one write(2). raylib prints through C's stdout, so whatever that stream still
+// holds is flushed first: lines come out in the order they were made, also into a pipe or a file.
+// This and append_int are inline because a chunk prints a thousand lines (see `make bench`).
+inline void write_line(std::string& line) {
+    line += '\n';
+    if (__fpending(stdout) > 0) std::fflush(stdout);
+    ssize_t put = 0;
+    do {
+        put = write(STDOUT_FILENO, line.data(), line.size());
+    } while (put < 0 && errno == EINTR);
+}
+
 const char* place_draw_text(std::string_view text);
 
 // The formatted text in the scratch string; valid until the next printfln or format_draw_text.
 template <typename... Args>
-std::string& format_scratch(std::string_view fmt, const Args&... args) {
-    std::string& text = scratch_text();
+inline std::string& format_scratch(std::string_view fmt, const Args&... args) {
+    std::string& text = scratch_text;
     text.clear();
     format_rest(text, fmt, args...);
     return text;
@@ -177,9 +198,9 @@ std::string tprintf(std::string_view fmt, const Args&... args) {
 }
 
 // printfln: writes the formatted text and one line feed to standard output before it returns.
-// A failed or short write is ignored.
+// After a failed or short write the rest of the line is lost, and the program goes on.
 template <typename... Args>
-void printfln(std::string_view fmt, const Args&... args) {
+inline void printfln(std::string_view fmt, const Args&... args) {
     format_detail::write_line(format_detail::format_scratch(fmt, args...));
 }
 

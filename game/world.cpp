@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "common/file_io.h"
@@ -65,7 +66,7 @@ std::vector<uint8_t> serialize_chunk(const Chunk& chunk) {
         for (std::size_t x = 0; x < CHUNK_SIZE; x++) {
             const std::vector<uint8_t> record = serialize_tile(chunk.tiles[x][y]);
             printfln("Serialized tile size: %v", record.size());
-            std::ranges::copy(record, &bytes[record_offset(x, y)]);
+            std::memcpy(&bytes[record_offset(x, y)], record.data(), TILE_RECORD_SIZE);
         }
     }
     printfln("Serialized chunk size: %v", bytes.size());
