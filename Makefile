@@ -6,10 +6,11 @@ CLANG_FORMAT ?= $(shell command -v clang-format-14 || echo clang-format)
 SOURCES       = $(shell find bench common game rawrecord tests tools -name '*.cpp' -o -name '*.h')
 STAGE        := bash tools/stage.sh
 STRICT       := -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+TESTING      := $(STRICT) -DBUILD_TESTING=ON
 
 # $(call compile,WHAT,FOLDER,CMAKE OPTIONS[,TARGET])
 compile = $(STAGE) "Building $(1) in $(2)/" sh -c \
-    'cmake -S . -B $(2) $(3) && cmake --build $(2) -j$(JOBS) --target $(or $(4),all) -- -s'
+    'cmake -S . -B $(2) $(3) && cmake --build $(2) -j$(JOBS) --target $(or $(4),all)'
 
 MAKEFLAGS += --silent
 .NOTPARALLEL:
@@ -27,11 +28,11 @@ test: deps-test build test-main test-asan test-fuzz
 
 # The benchmarks are compiled here too, so that they cannot rot unseen.
 test-main: deps-test
-	$(call compile,the tests,build-test,$(STRICT) -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=ON)
+	$(call compile,the tests,build-test,$(TESTING) -DBUILD_BENCHMARKS=ON)
 	ctest --test-dir build-test --output-on-failure -j$(JOBS)
 
 test-asan: deps-test
-	$(call compile,the tests with sanitizers,build-asan,$(STRICT) -DBUILD_TESTING=ON -DSANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+	$(call compile,sanitized tests,build-asan,$(TESTING) -DSANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
 	ctest --test-dir build-asan --output-on-failure -j$(JOBS) -LE window
 
 test-fuzz: deps-test

@@ -1,9 +1,9 @@
-# Finds raylib 5.0 or newer in CMAKE_PREFIX_PATH, in .deps/ (where tools/deps.sh builds one) or in the
-# system, and gives two targets: `raylib` to link, and `raylib_headers` for code that is linked with
-# either the library or the tests' stand-in.
+# Finds raylib 5.0 or newer in CMAKE_PREFIX_PATH, in .deps/ (where tools/deps.sh builds one) or in
+# the system, and gives two targets: `raylib` to link, and `raylib_headers` for code that is linked
+# with either the library or the tests' stand-in.
 #
-# raylib's own CMake package is of no use here: that of 5.0 calls itself 4.5.0, that of a static build
-# forgets its GLFW, and a raylib installed with make has none.
+# raylib's own CMake package is of no use here: that of 5.0 calls itself 4.5.0, that of a static
+# build forgets its GLFW, and a raylib installed with make has none.
 
 function(raylib_is_recent result include_dir)
   file(STRINGS "${include_dir}/raylib.h" major REGEX "^#define RAYLIB_VERSION_MAJOR ")

@@ -2,8 +2,7 @@
 //
 // Every "%v" in a format text is replaced by the default text form of the next argument; every
 // other byte is copied unchanged. An argument's kind is its C++ type:
-//   - integers of any width print in decimal (an unsigned byte prints as a number, not a
-//   character);
+//   - integers of any width print in decimal (a byte as a number, not a character);
 //   - `float` prints as the shortest digits that read back as the same float (see format.cpp);
 //   - strings print as their bytes;
 //   - an enumeration prints by member name; it is described by an ADL-found
@@ -12,8 +11,7 @@
 //     `auto describe(const R&)` returning `record("Name", field("a", r.a), ...)` next to the type;
 //   - `std::array` and `std::span` print as "[a, b, ...]";
 //   - `FileError` prints by the name of its error code.
-// Member names inside a record or an array stand in double quotes; at the top of a message they do
-// not.
+// Member names inside a record or an array stand in double quotes; others do not.
 #pragma once
 
 #include <stdio_ext.h>
@@ -60,8 +58,7 @@ constexpr Record<Field<T>...> record(std::string_view name, Field<T>... fields) 
     return {name, {fields...}};
 }
 
-// The outcome of a whole-file read or write: no error, a Linux errno value, or no memory for the
-// data.
+// The outcome of a file operation: no error, a Linux errno value, or no memory for the data.
 struct FileError {
     int32_t code;  // 0: no error; > 0: errno; FILE_ERROR_OUT_OF_MEMORY: no buffer could be had
 };
@@ -181,10 +178,9 @@ const char* place_draw_text(std::string_view text);
 // The formatted text in the scratch string; valid until the next printfln or format_draw_text.
 template <typename... Args>
 inline std::string& format_scratch(std::string_view fmt, const Args&... args) {
-    std::string& text = scratch_text;
-    text.clear();
-    format_rest(text, fmt, args...);
-    return text;
+    scratch_text.clear();
+    format_rest(scratch_text, fmt, args...);
+    return scratch_text;
 }
 
 }  // namespace format_detail

@@ -26,8 +26,7 @@ struct Vec2i {
 
 inline auto describe(const Vec2i& v) { return record("Vec2i", field("x", v.x), field("y", v.y)); }
 
-// The chunk map's hash: spreads both components so that neighbouring chunks land in different
-// buckets.
+// The chunk map's hash: mixes both components, so that neighbours land in different buckets.
 struct Vec2iHash {
     std::size_t operator()(const Vec2i& v) const {
         uint64_t h = static_cast<uint64_t>(v.x) * 0x9E3779B97F4A7C15ull;
@@ -49,7 +48,6 @@ Vec2i vec2_to_vec2i(Vector2 v);
 std::array<uint8_t, 4> serialize_int(int64_t value);
 int64_t deserialize_int(std::span<const uint8_t> data);
 
-// serialize_vec2i, deserialize_vec2i: x then y in that form, read back from the first 8 bytes
-// given.
+// serialize_vec2i, deserialize_vec2i: x then y in that form, read from the first 8 bytes given.
 std::array<uint8_t, 8> serialize_vec2i(Vec2i v);
 Vec2i deserialize_vec2i(std::span<const uint8_t> data);

@@ -34,8 +34,7 @@ void player_update(Player& player, World& world);
 // chunk streaming after each step.
 void handle_player_input(Player& player, World& world);
 
-// handle_player_camera: the camera's target follows the sprite's middle; a resized window
-// re-centres it.
+// handle_player_camera: the camera follows the sprite's middle; a resized window re-centres it.
 void handle_player_camera(Player& player);
 
 // get_player_grid_position: the position in tiles, as floats.

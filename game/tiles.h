@@ -1,5 +1,4 @@
-// Tile kinds, the tile record and its 24-byte file form, and the tile sheet every tile is drawn
-// from.
+// Tile kinds, the tile record and its 24-byte file form, and the tile sheet.
 #pragma once
 
 #include <cstddef>
@@ -36,8 +35,7 @@ static_assert(sizeof(Tile) == 44);
 
 inline constexpr std::size_t TILE_RECORD_SIZE = 24;  // bytes of one tile in a chunk file
 
-// serialize_tile: the 24-byte record: sheet x, y, the colour bytes r, g, b, a, then type, extra1,
-// extra2.
+// serialize_tile: the 24-byte record: sheet x, y; colour r, g, b, a; type, extra1, extra2.
 std::vector<uint8_t> serialize_tile(const Tile& tile);
 
 // deserialize_tile: the tile held by a 24-byte record; the type is stored unchanged.
@@ -53,6 +51,5 @@ void load_tilemap();
 // unload_tilemap: releases the sheet.
 void unload_tilemap();
 
-// draw_tile: the 16 x 16 sheet cell (column, row as floats) with its top-left corner at a world
-// pixel.
+// draw_tile: the 16 x 16 sheet cell (column, row) with its top-left corner at a world pixel.
 void draw_tile(Vector2 cell, Vector2 position, Color tint);

@@ -15,12 +15,12 @@
 #include "game/math.h"
 #include "game/tiles.h"
 
-inline constexpr int64_t LOAD_RADIUS = 2;  // chunks kept resident around the player's chunk
-inline constexpr int64_t UNLOAD_DISTANCE =
-    3;  // chunks farther than this on either axis are dropped
+// In chunks from the player's chunk, on either axis.
+inline constexpr int64_t LOAD_RADIUS = 2;      // this near, a chunk is made resident
+inline constexpr int64_t UNLOAD_DISTANCE = 3;  // farther than this, it is dropped
 
-inline constexpr std::size_t CHUNK_HEADER_SIZE =
-    8;  // bytes of the position that heads a chunk file
+// In bytes.
+inline constexpr std::size_t CHUNK_HEADER_SIZE = 8;
 inline constexpr std::size_t CHUNK_FILE_SIZE =
     CHUNK_HEADER_SIZE + CHUNK_SIZE * CHUNK_SIZE * TILE_RECORD_SIZE;
 static_assert(CHUNK_FILE_SIZE == 24584);
@@ -58,8 +58,7 @@ std::vector<uint8_t> serialize_chunk(const Chunk& chunk);
 // other than 24584 gives a chunk of empty tiles, at the header's position when there is a header.
 Chunk deserialize_chunk(std::span<const uint8_t> data);
 
-// create_world: opens the world "data/worlds/<name>", making it and its "chunks" directory if
-// missing.
+// create_world: opens "data/worlds/<name>", making it and its "chunks" directory if missing.
 World create_world(std::string_view name);
 
 // save_chunk: writes a chunk to the file named after its stored position. The file is replaced
@@ -67,8 +66,7 @@ World create_world(std::string_view name);
 void save_chunk(const Chunk& chunk, const World& world);
 
 // load_chunk: the chunk of a position, read from its file or generated when the file cannot be
-// read. The result always carries the requested position; a damaged file is kept aside as
-// "<file>.bad".
+// read. The result always carries the requested position; a damaged file is moved aside.
 Chunk load_chunk(Vec2i position, const World& world);
 
 // get_chunk: the resident chunk at a chunk position; loads or generates it on a miss. The reference
@@ -84,8 +82,7 @@ void load_nearby_chunks(World& world, Vector2 grid);
 // unload_chunk: writes out and drops one chunk, if it is resident.
 void unload_chunk(Vec2i position, World& world);
 
-// unload_far_chunks: writes out and drops every chunk more than 3 chunks from a centre on either
-// axis.
+// unload_far_chunks: writes out and drops every chunk more than 3 from a centre on either axis.
 void unload_far_chunks(World& world, Vec2i centre);
 
 // save_world: writes every resident chunk; stops the program when the world's directory is missing.

@@ -27,8 +27,7 @@ struct Vec2i {
     int32_t y;
 };
 
-// 20 bytes of fields; the 8-byte alignment leaves 4 reserved bytes at the end that belong to no
-// field.
+// 20 bytes of fields; the 8-byte alignment leaves 4 reserved bytes at the end.
 struct alignas(8) my_struct {
     my_enum me;
     int32_t num;

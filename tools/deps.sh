@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what one purpose needs and this machine lacks. make calls it before every build; when all is
-# in place it prints nothing and returns at once.
+# Installs what one purpose needs and this machine lacks. make calls it before every build; when all
+# is in place it prints nothing and returns at once.
 #
-# raylib (5.0 or newer) is the installed one if there is one, else the distribution's package. Debian 12
-# and 13 have none, so there it is built, with GLFW, from the source packages of other Debian suites
-# into .deps/. A private apt configuration fetches those; the machine's own is never changed.
+# raylib (5.0 or newer) is the installed one if there is one, else the distribution's package.
+# Debian 12 and 13 have none, so there it is built, with GLFW, from the source packages of other
+# Debian suites into .deps/. A private apt configuration fetches those; the machine's own is never
+# changed.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,7 +13,7 @@ prefix=$root/.deps
 work=$prefix/work
 
 play=(g++ cmake make libx11-dev libgl1 libgl1-mesa-dri)
-to_build_raylib=(libxcursor-dev libxext-dev libxi-dev libxinerama-dev libxrandr-dev)
+to_build_raylib=(libgl-dev libxcursor-dev libxext-dev libxi-dev libxinerama-dev libxrandr-dev)
 
 die() { echo "$*" >&2; exit 1; }
 stage() { bash "$root/tools/stage.sh" "$@"; }
@@ -31,7 +32,7 @@ have_raylib() {
     local prefixes dir
     IFS=: read -r -a prefixes <<<"${CMAKE_PREFIX_PATH:-}"
     for dir in "${prefixes[@]}" "$prefix" /usr/local /usr; do
-        grep -qsE '^#define RAYLIB_VERSION_MAJOR +([5-9]|[1-9][0-9])' "$dir/include/raylib.h" && return 0
+        grep -qsE 'RAYLIB_VERSION_MAJOR +([5-9]|[1-9][0-9])' "$dir/include/raylib.h" && return 0
     done
     return 1
 }
@@ -46,13 +47,15 @@ apt_offers_raylib() {
 
 # The address of Debian's own archive among the machine's sources, or nothing.
 debian_archive() {
-    apt-get indextargets --format '$(REPO_URI)' 'Origin: Debian' 'Label: Debian' | sed -n '/^cdrom:/!p' | sed -n 1p
+    apt-get indextargets --format '$(REPO_URI)' 'Origin: Debian' 'Label: Debian' |
+        awk '!/^cdrom:/ && !found++'
 }
 
 missing_packages() {
     local package
     for package in "${packages[@]}"; do
-        [[ $(dpkg-query -W -f='${db:Status-Status} ' "$package" 2>/dev/null) =~ (^| )installed ]] || echo "$package"
+        [[ $(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null) == *[ih]i\ * ]] ||
+            echo "$package"
     done
 }
 
@@ -60,7 +63,7 @@ missing_packages() {
 apt_as_root() {
     local sudo=()
     if ((EUID != 0)); then
-        command -v sudo >/dev/null || die "Run this as root, or install sudo, to install the missing packages."
+        command -v sudo >/dev/null || die "Packages are missing: run this as root, or install sudo."
         sudo=(sudo)
     fi
     stage "$1" "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -qy "${@:2}"
@@ -72,17 +75,18 @@ update_lists_once() {
     lists_updated=1
 }
 
-# fetch_source PACKAGE SUITE: unpacks its upstream sources, signatures checked, into $work/PACKAGE/src.
+# fetch_source PACKAGE SUITE: unpacks its sources, signatures checked, into $work/PACKAGE/src.
 fetch_source() {
-    local dir=$work/$1
-    local apt=(apt-get -q -o "Dir::Etc::sourcelist=$dir/sources.list" -o Dir::Etc::sourceparts=/nonexistent
-        -o "Dir::State::Lists=$dir/lists" -o "Dir::Cache=$dir/cache")
+    local dir=$work/$1 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+    local apt=(apt-get -q -o "Dir::Etc::sourcelist=$dir/sources.list" -o "Dir::Cache=$dir/cache"
+        -o Dir::Etc::sourceparts=/nonexistent -o "Dir::State::Lists=$dir/lists")
     rm -rf "$dir"
     mkdir -p "$dir"/{lists/partial,cache,download,src}
-    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $archive $2 main" >"$dir/sources.list"
+    echo "deb-src [signed-by=$keyring] $archive $2 main" >"$dir/sources.list"
     ((EUID != 0)) || chown _apt "$dir/download"  # lets apt download as its own unprivileged user
     stage "Reading the source index of Debian $2" "${apt[@]}" --error-on=any update &&
-        stage "Fetching $1 from Debian $2" env -C "$dir/download" "${apt[@]}" source --download-only --only-source "$1" &&
+        stage "Fetching $1 from Debian $2" env -C "$dir/download" \
+            "${apt[@]}" source --download-only --only-source "$1" &&
         tar -xf "$dir"/download/*.orig.tar.?z -C "$dir/src" --strip-components=1 --no-same-owner
 }
 
@@ -95,7 +99,8 @@ build_source() {
     stage "Building $1 into .deps/" cmake --build "$dir/build" -j"$(nproc)" --target install
 }
 
-no_raylib="Install raylib 5.0 or newer (www.raylib.com) under /usr/local, or name its prefix in CMAKE_PREFIX_PATH, then run this again."
+no_raylib="Install raylib 5.0 or newer (www.raylib.com) under /usr/local,"
+no_raylib+=" or name its prefix in CMAKE_PREFIX_PATH, then run this again."
 
 if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
     ! lacks_raylib || die "$no_raylib The README lists what else is needed where there is no apt."
@@ -123,14 +128,16 @@ fi
 mapfile -t missing < <(missing_packages)
 if ((${#missing[@]})); then
     update_lists_once
-    apt_as_root "Installing ${missing[*]} (this can take some minutes)" install --no-install-recommends "${missing[@]}"
+    apt_as_root "Installing ${missing[*]} (this can take some minutes)" \
+        install --no-install-recommends "${missing[@]}"
 fi
 
 if [[ -v archive ]]; then
     fetch_source glfw3 trixie  # the first release with GLFW 3.4, which raylib 6 requires
     # These two suites move, and an index may name files that are already gone.
     fetch_source raylib testing || fetch_source raylib unstable
-    build_source glfw3 -DGLFW_BUILD_WAYLAND=OFF -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF
+    build_source glfw3 -DGLFW_BUILD_WAYLAND=OFF -DGLFW_BUILD_EXAMPLES=OFF \
+        -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF
     build_source raylib -DUSE_EXTERNAL_GLFW=ON -DBUILD_EXAMPLES=OFF
     rm -rf "$work"
 fi

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs one stage of the set-up or the build: prints its title, and the command's own output only when
-# it fails. Both go to standard error, so that `make run > /dev/null` still shows them.
+# Runs one stage of the set-up or the build: prints its title, and the command's own output only
+# when it fails. Both go to standard error, so that `make run > /dev/null` still shows them.
 # Usage: stage.sh TITLE COMMAND...
 set -u
 echo "==> $1" >&2

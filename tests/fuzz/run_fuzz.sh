@@ -5,7 +5,8 @@
 #
 # The target's standard output (the reader's trace lines) goes to /dev/null. The fuzzer's own report
 # is kept and shown whole when it finds anything; then the run fails and the input that did it stays
-# in fuzz-artifacts/ beside the binary. Otherwise one line of the fuzzer's closing figures is printed.
+# in fuzz-artifacts/ beside the binary. Otherwise one line of the fuzzer's closing figures is
+# printed.
 set -euo pipefail
 
 if [[ $# -ne 2 ]]; then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Started with standard output closed, or all three standard streams, the game runs as usual: no line
-# lands in the X connection, which would otherwise take the free descriptor and hang.
+# Started with standard output closed, or all three standard streams, the game runs as usual: no
+# line lands in the X connection, which would otherwise take the free descriptor and hang.
 source "$(dirname "$0")/lib.sh"
 
 make_scratch tiles

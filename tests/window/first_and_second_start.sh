@@ -9,8 +9,9 @@ mkdir -p data/worlds
 umask 002  # lets the directories show their own 0775; a file made 0664 instead of 0644 would show too
 start_x
 
-# Runs the game until its first frame is on the screen, then presses Escape; snapshots of the world's
-# files as they were at the first frame and after the end go to run/<n>.frame and run/<n>.end.
+# Runs the game until its first frame is on the screen, then presses Escape; snapshots of the
+# world's files as they were at the first frame and after the end go to run/<n>.frame and
+# run/<n>.end.
 run_to_first_frame_and_escape() {
     start_game
     wait_for_lines '^Writing chunk data' 25
@@ -64,9 +65,11 @@ game_lines "$first" >run/first.game
 expect_same run/first.game run/first.expected "first start: the game's lines"
 [[ ! -s "$ERR" ]] || fail "first start wrote to standard error: $(head -c 500 "$ERR")"
 
-[[ "$(stat -c %a data/worlds/test_world)" == 775 ]] || fail "world directory mode $(stat -c %a data/worlds/test_world)"
+[[ "$(stat -c %a data/worlds/test_world)" == 775 ]] ||
+    fail "world directory mode $(stat -c %a data/worlds/test_world)"
 [[ "$(stat -c %a "$CHUNK_DIR")" == 775 ]] || fail "chunk directory mode $(stat -c %a "$CHUNK_DIR")"
-[[ "$(ls -A data/worlds/test_world)" == chunks ]] || fail "world directory holds: $(ls -A data/worlds/test_world)"
+[[ "$(ls -A data/worlds/test_world)" == chunks ]] ||
+    fail "world directory holds: $(ls -A data/worlds/test_world)"
 start_positions | expect_chunk_files
 first_files=run/1.end
 
@@ -90,6 +93,7 @@ start_positions | expect_chunk_files
 while read -r path type mode size _ mtime hash; do
     [[ "$type" == f ]] || continue
     read -r _ _ mode2 size2 _ mtime2 hash2 < <(awk -v p="$path" '$1 == p' "run/$RUN.end")
-    [[ "$mode2 $size2 $hash2" == "$mode $size $hash" ]] || fail "$path changed from '$mode $size $hash' to '$mode2 $size2 $hash2'"
+    [[ "$mode2 $size2 $hash2" == "$mode $size $hash" ]] ||
+        fail "$path changed from '$mode $size $hash' to '$mode2 $size2 $hash2'"
     [[ "$mtime2" != "$mtime" ]] || fail "$path was not written again by the second start"
 done <"$first_files"

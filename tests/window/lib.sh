@@ -1,9 +1,9 @@
 # Shared by the window tests: a private X server, a scratch directory laid out like the repository
 # root, the game started with its standard output going through a pipe into a file, keys and
 # screenshots through xdotool and ImageMagick, and the checks on the game's output and files.
-# Sourced by each test script, which is run as: SCRIPT GAME TILES_PNG WALL_CHUNK_HELPER. Every process
-# started here is ended by the EXIT trap, and the scratch directory is removed unless the test failed
-# or KEEP_SCRATCH=1.
+# Sourced by each test script, which is run as: SCRIPT GAME TILES_PNG WALL_CHUNK_HELPER. Every
+# process started here is ended by the EXIT trap, and the scratch directory is removed unless the
+# test failed or KEEP_SCRATCH=1.
 set -Eeuo pipefail
 
 readonly GAME=$1 TILES=$2 WALL_CHUNK=$3
@@ -48,13 +48,14 @@ trap cleanup EXIT
 # No command ends a test through `set -e` without a word.
 trap 'echo "FAIL: ${BASH_SOURCE[0]}:$LINENO: status $? from: $BASH_COMMAND" >&2' ERR
 
-# wait_until WHAT COMMAND...: repeats the command until it succeeds, for WAIT_TIMEOUT seconds at most
-# and only as long as a game that was started is running.
+# wait_until WHAT COMMAND...: repeats the command until it succeeds, for WAIT_TIMEOUT seconds at
+# most and only as long as a game that was started is running.
 wait_until() {
     local what=$1 deadline=$((SECONDS + WAIT_TIMEOUT))
     shift
     until "$@"; do
-        [[ -z "$GAME_PID" ]] || kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before $what"
+        [[ -z "$GAME_PID" ]] || kill -0 "$GAME_PID" 2>/dev/null ||
+            fail "the game ended before $what"
         ((SECONDS < deadline)) || fail "waited ${WAIT_TIMEOUT}s in vain for $what"
         sleep 0.05
     done
@@ -94,9 +95,9 @@ start_x() {
     unset WAYLAND_DISPLAY
 }
 
-# Starts the game in the working directory; its standard output goes through a pipe (as it would into
-# a pager) and is copied into run/<n>.out, its standard error into run/<n>.err. A command
-# given here is run in place of the game.
+# Starts the game in the working directory; its standard output goes through a pipe (as it would
+# into a pager) and is copied into run/<n>.out, its standard error into run/<n>.err. A command given
+# here is run in place of the game.
 start_game() {
     RUN=$((RUN + 1))
     OUT="run/$RUN.out"
@@ -149,7 +150,8 @@ press_escape() {
 }
 
 expect_status() {
-    [[ "$GAME_STATUS" == "$1" ]] || fail "exit status $GAME_STATUS, expected $1; stderr: $(head -c 2000 "$ERR")"
+    [[ "$GAME_STATUS" == "$1" ]] ||
+        fail "exit status $GAME_STATUS, expected $1; stderr: $(head -c 2000 "$ERR")"
 }
 
 # Screenshots and pixels
@@ -186,7 +188,8 @@ game_lines() { grep -v -E '^(INFO|WARNING|ERROR|DEBUG|TRACE): ' "$1" || true; }
 expect_layout() {
     local layout
     layout=$(awk '{ k = ($0 ~ /^(INFO|WARNING|ERROR|DEBUG|TRACE): /) ? "L" : "G"; if (k != last) { s = s k; last = k } } END { print s }' "$1")
-    [[ "$layout" == LG || "$layout" == LGL ]] || fail "$1: log and game lines interleave as '$layout'"
+    [[ "$layout" == LG || "$layout" == LGL ]] ||
+        fail "$1: log and game lines interleave as '$layout'"
 }
 
 # The lines of one chunk save with the chunk's position X Y.
@@ -238,8 +241,8 @@ snapshot() {
     done
 }
 
-# Checks that the chunk directory holds exactly the chunk files of the given positions ("X Y" lines on
-# standard input), each 24584 bytes with mode 0644, and nothing else.
+# Checks that the chunk directory holds exactly the chunk files of the given positions ("X Y" lines
+# on standard input), each 24584 bytes with mode 0644, and nothing else.
 expect_chunk_files() {
     local expected actual
     expected=$(while read -r x y; do echo "${x}_${y}.chunk 644 24584"; done | sort)

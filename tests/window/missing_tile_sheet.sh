@@ -19,10 +19,13 @@ expect_status 0
 grep -q -E '^WARNING: FILEIO: \[assets/tiles\.png\] Failed to open file' "$OUT" ||
     fail "the library did not report the missing sheet"
 ! grep -q -E 'Texture loaded successfully \(448x48' "$OUT" || fail "a tile sheet was loaded"
-(($(grep -c '^Writing chunk data: 24584 bytes$' "$OUT") == 25)) || fail "the start-up save did not write 25 chunks"
+(($(grep -c '^Writing chunk data: 24584 bytes$' "$OUT") == 25)) ||
+    fail "the start-up save did not write 25 chunks"
 start_positions | expect_chunk_files
 
 # Neither the world nor the player is drawn: the centre and a corner far from the text stay black.
-(($(count_black run/shot.png "$PLAYER_AREA") == 256)) || fail "something is drawn at the window's centre"
-(($(count_black run/shot.png 200x200+1000+450) == 40000)) || fail "something is drawn where the world would be"
+(($(count_black run/shot.png "$PLAYER_AREA") == 256)) ||
+    fail "something is drawn at the window's centre"
+(($(count_black run/shot.png 200x200+1000+450) == 40000)) ||
+    fail "something is drawn where the world would be"
 (($(count_red run/shot.png "$HUD_AREA") > 0)) || fail "no head-up line"

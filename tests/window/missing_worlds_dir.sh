@@ -13,12 +13,14 @@ wait_game
 expect_status 1
 
 mapfile -t errors <"$ERR"
-((${#errors[@]} == 1)) || fail "expected one line on standard error, got ${#errors[@]}: $(head -c 500 "$ERR")"
+((${#errors[@]} == 1)) ||
+    fail "expected one line on standard error, got ${#errors[@]}: $(head -c 500 "$ERR")"
 [[ "${errors[0]}" =~ ^game/world\.cpp\([0-9]+:[0-9]+\)\ panic:\ World\ has\ invalid\ data_path$ ]] ||
     fail "standard error: '${errors[0]}'"
 
 grep -q -F 'INFO: Initializing raylib' "$OUT" || fail "the window was not opened first"
-grep -q -F 'INFO: FILEIO: [assets/tiles.png] File loaded successfully' "$OUT" || fail "the tile sheet was not loaded first"
+grep -q -F 'INFO: FILEIO: [assets/tiles.png] File loaded successfully' "$OUT" ||
+    fail "the tile sheet was not loaded first"
 game_lines "$OUT" >run/game
 {
     echo "Data dir: data/worlds/test_world does not exist"

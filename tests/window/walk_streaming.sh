@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Walking streams the chunks: A held from the start tile (5, 5) crosses into chunk -1 after 6 steps,
 # which generates the column x = -3 and writes nothing, then into chunk -2 at tile -33 (38 steps),
-# which generates the column x = -4 and writes and drops the five chunks of x = 2. The walk goes left
-# because that reaches the second border in 38 steps instead of 59.
+# which generates the column x = -4 and writes and drops the five chunks of x = 2. The walk goes
+# left because that reaches the second border in 38 steps instead of 59.
 source "$(dirname "$0")/lib.sh"
 
 make_scratch tiles
@@ -30,8 +30,10 @@ snapshot data >run/end
 expect_same run/end run/walked "the world's files after Escape"
 
 # The camera came along, and no dropped chunk left a hole: a band across the window has no black.
-(($(count_player run/walked.png "$PLAYER_AREA") >= 64)) || fail "the player left the window's centre"
-(($(count_foliage run/walked.png 1280x8+0+500) == 1280 * 8)) || fail "the ground has a hole after the walk"
+(($(count_player run/walked.png "$PLAYER_AREA") >= 64)) ||
+    fail "the player left the window's centre"
+(($(count_foliage run/walked.png 1280x8+0+500) == 1280 * 8)) ||
+    fail "the ground has a hole after the walk"
 
 # Everything the game printed after start-up, in order: the two new columns as they were generated,
 # then the saves of the column x = 2, each chunk once.
@@ -57,7 +59,8 @@ while read -r path type mode size _ mtime hash; do
             fail "$path was not written again with the same bytes"
         ;;
     f:*)
-        [[ "$mode2 $size2 $mtime2 $hash2" == "$mode $size $mtime $hash" ]] || fail "$path was changed"
+        [[ "$mode2 $size2 $mtime2 $hash2" == "$mode $size $mtime $hash" ]] ||
+            fail "$path was changed"
         ;;
     esac
 done <run/start

@@ -46,17 +46,23 @@ game_lines "$OUT" >run/game
 } >run/expected
 expect_same run/game run/expected "the game's lines"
 (($(wc -l <run/game) == start_lines)) || fail "lines were printed after start-up"
-cmp -s "$CHUNK_DIR/0_0.chunk" run/wall.chunk || fail "the chunk with the wall was not written back as it was read"
+cmp -s "$CHUNK_DIR/0_0.chunk" run/wall.chunk ||
+    fail "the chunk with the wall was not written back as it was read"
 
 for shot in before after; do
     png="run/$shot.png"
-    (($(count_player "$png" "$PLAYER_AREA") >= 64)) || fail "$shot: the player's sprite is not at the window's centre"
+    (($(count_player "$png" "$PLAYER_AREA") >= 64)) ||
+        fail "$shot: the player's sprite is not at the window's centre"
     (($(count_red "$png" "$HUD_AREA") > 0)) || fail "$shot: no head-up line"
     (($(count_foliage "$png" "$FAR_AWAY") > 20000)) || fail "$shot: no foliage away from the player"
 done
 # Before: the wall three tiles right of the player, foliage between.
-(($(count_grey run/before.png "$RIGHT_3") > 500)) || fail "before: no wall three tiles right of the player"
-(($(count_foliage run/before.png "$RIGHT_1") > 300)) || fail "before: the tile right of the player is not foliage"
+(($(count_grey run/before.png "$RIGHT_3") > 500)) ||
+    fail "before: no wall three tiles right of the player"
+(($(count_foliage run/before.png "$RIGHT_1") > 300)) ||
+    fail "before: the tile right of the player is not foliage"
 # After: the player stands at (7, 5), right against the wall, and the camera has followed it.
-(($(count_grey run/after.png "$RIGHT_1") > 500)) || fail "after: the wall is not right beside the player"
-(($(count_foliage run/after.png "$RIGHT_3") > 300)) || fail "after: the tile three right of the player is not foliage"
+(($(count_grey run/after.png "$RIGHT_1") > 500)) ||
+    fail "after: the wall is not right beside the player"
+(($(count_foliage run/after.png "$RIGHT_3") > 300)) ||
+    fail "after: the tile three right of the player is not foliage"
