@@ -80,8 +80,7 @@ void append_float(std::string& out, float value) {
         if (magnitude < 10) out += '0';
         append_int(out, magnitude);
     } else if (exponent >= 0) {
-        const std::size_t whole =
-            static_cast<std::size_t>(exponent) + 1;  // digits before the point
+        const auto whole = static_cast<std::size_t>(exponent) + 1;  // digits before the point
         if (digits.size() <= whole) {
             out += digits;
             out.append(whole - digits.size(), '0');

@@ -306,8 +306,7 @@ TEST(FormatFileError, SpecialCodesAndNumbersWithoutName) {
     EXPECT_EQ(tprintf("File write error: %v", FileError{ENOENT}), "File write error: ENOENT");
 }
 
-// Every named code against the system's headers, so a C library that names one otherwise shows
-// here.
+// Every named code against the system's headers, in case a C library names one otherwise.
 #define ERRNO_CASE(name) \
     ErrorCase { name, #name }
 

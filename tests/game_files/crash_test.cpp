@@ -68,8 +68,7 @@ TEST(SaveCrash, KilledMidWriteLeavesEveryChunkFileAsItWas) {
         EXPECT_EQ(read_file(chunk_path(old_b)), bytes_b);
         EXPECT_EQ(kind_of(chunk_path(fresh)), Kind::ABSENT);
 
-        // Whatever the crash left beside the files, the next save goes through and leaves only
-        // chunk files.
+        // Whatever the crash left, the next save goes through and leaves only chunk files.
         EXPECT_EQ(save_output(saves[0], world), save_trace(c.first));
         EXPECT_EQ(read_file(chunk_path(c.first)), quiet_bytes(saves[0]));
         Names expected = {chunk_name(old_a), chunk_name(old_b)};

@@ -68,8 +68,7 @@ struct RunCase {
     std::vector<std::string> args = {};
     std::string tail = "";  // standard output after the first two lines
     Kind test1_after = Kind::REGULAR;
-    const char* file_after =
-        nullptr;  // a regular file whose content and mode are checked after the run
+    const char* file_after = nullptr;  // a regular file to check after the run
     Bytes content_after = {};
     mode_t mode_after = 0644;
 };
@@ -103,8 +102,7 @@ static ChildResult run_tool(const ScratchDir& scratch, RunCase c) {
         const int binary = open(RAWRECORD_BINARY, O_RDONLY | O_CLOEXEC);
         std::optional<Unprivileged> user;
         if (c.unprivileged) user.emplace(scratch);
-        // For good: a sanitized tool cannot inspect itself while its real and effective users
-        // differ.
+        // For good: a sanitized tool cannot inspect itself with two different user ids.
         if (setregid(getegid(), getegid()) != 0 || setreuid(geteuid(), geteuid()) != 0) _exit(126);
         umask(c.umask_bits);
         if (c.streams == Streams::NO_READER) break_stdout_pipe();
